@@ -1,0 +1,74 @@
+// The process-wide class registry.
+#include "host/Class.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace trel {
+
+namespace {
+
+struct Registry {
+  std::mutex mutex;
+  std::map<std::string, Class*> classes;
+};
+
+// Never destroyed: class objects of libraries unload after this library's statics may be gone.
+Registry& registry() {
+  static Registry* instance = new Registry;
+  return *instance;
+}
+
+}  // namespace
+
+Class::Class() = default;
+Class::~Class() = default;
+
+void Class::setClass(Class* registered) {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  const std::string name = getTag().getText();
+  if (registered != nullptr) {
+    r.classes[name] = registered;
+    return;
+  }
+  auto it = r.classes.find(name);
+  if (it != r.classes.end() && it->second == this) r.classes.erase(it);
+}
+
+void Class::ClearPool() {}
+
+BaseString<char> Class::getPoolDebugInfo() const {
+  BaseString<char> info("class ");
+  info.append(getTag().getText());
+  return info;
+}
+
+const Class* Class::find(const char* name) {
+  if (name == nullptr) return nullptr;
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  auto it = r.classes.find(name);
+  return it == r.classes.end() ? nullptr : it->second;
+}
+
+Array<BaseString<char>> Class::registeredNames() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  Array<BaseString<char>> names;
+  for (const auto& entry : r.classes) names.append(BaseString<char>(entry.first.c_str()));
+  return names;
+}
+
+Object* newInstance(const BaseString<unsigned short>& className) {
+  if (className.isAbsent()) return nullptr;
+  for (int i = 0; i < className.length(); ++i) {
+    if (className[i] > 0x7F) return nullptr;
+  }
+  const BaseString<char> name(className.c_str());
+  const Class* cls = Class::find(name.c_str());
+  return cls == nullptr ? nullptr : cls->createInstance();
+}
+
+}  // namespace trel

@@ -1,0 +1,40 @@
+// Host base classes of components and pooled objects.
+#include "host/ComponentObject.h"
+
+namespace trel {
+
+const ClassTagDecl DynamicObject::Tag("trel.DynamicObject");
+const ClassTagDecl iHaveProperties::Tag("trel.iHaveProperties");
+const ClassTagDecl iComponent::Tag("trel.iComponent");
+const ClassTagDecl ComponentObject::Tag("trel.ComponentObject");
+
+PooledObject::~PooledObject() = default;
+
+void DynamicObject::FinalConstruct() {}
+
+const void* DynamicObject::_SeekClassIdentity(const ClassTag& tag) const {
+  if (tag == Tag) return this;
+  return CountedObject::_SeekClassIdentity(tag);
+}
+
+const void* iHaveProperties::_SeekClassIdentity(const ClassTag& tag) const {
+  if (tag == Tag) return this;
+  return CountedObject::_SeekClassIdentity(tag);
+}
+
+const void* iComponent::_SeekClassIdentity(const ClassTag& tag) const {
+  if (tag == Tag) return this;
+  return CountedObject::_SeekClassIdentity(tag);
+}
+
+const ClassTag& ComponentObject::getClassTag() const {
+  return Tag;
+}
+
+const void* ComponentObject::_SeekClassIdentity(const ClassTag& tag) const {
+  if (tag == Tag) return this;
+  if (const void* found = iComponent::_SeekClassIdentity(tag)) return found;
+  return DynamicObject::_SeekClassIdentity(tag);
+}
+
+}  // namespace trel
