@@ -1,0 +1,29 @@
+// Image file errors as host exceptions.
+#include "examples/image-io/ImageFileError.h"
+
+#include "host/Exception.h"
+#include "host/WideText.h"
+
+namespace example {
+
+namespace {
+
+[[noreturn]] void throwFileError(const char* verb, const std::string& path,
+                                 const std::string& problem) {
+  const std::string message =
+      std::string("Cannot ") + verb + " image file \"" + path + "\": " + problem;
+  // Built in UTF-8 and widened once, so that file names outside ASCII survive intact.
+  throw trel::Exception(u"%ls"_w, trel::fromUtf8(message).data());
+}
+
+}  // namespace
+
+void throwReadError(const std::string& path, const std::string& problem) {
+  throwFileError("read", path, problem);
+}
+
+void throwWriteError(const std::string& path, const std::string& problem) {
+  throwFileError("write", path, problem);
+}
+
+}  // namespace example

@@ -1,0 +1,212 @@
+/* libpng behind a C boundary: every setjmp is in this file, so libpng's error jumps land here. */
+#include "examples/image-io/PngCodec.h"
+
+#include <png.h>
+#include <stdlib.h>
+#include <string.h>
+
+struct ExamplePngDecoder {
+  png_structp png;
+  png_infop info;
+  const unsigned char* data;
+  size_t size;
+  size_t offset;
+  ExamplePngPicture picture;
+  png_bytep* rows;
+  char message[EXAMPLE_PNG_MESSAGE_SIZE];
+};
+
+static void setMessage(char* message, const char* text) {
+  strncpy(message, text, EXAMPLE_PNG_MESSAGE_SIZE - 1);
+  message[EXAMPLE_PNG_MESSAGE_SIZE - 1] = '\0';
+}
+
+static void onError(png_structp png, png_const_charp text) {
+  setMessage((char*)png_get_error_ptr(png), text);
+  png_longjmp(png, 1);
+}
+
+/* Warnings (an odd colour profile, say) do not stop reading and are not worth a message. */
+static void onWarning(png_structp png, png_const_charp text) {
+  (void)png;
+  (void)text;
+}
+
+static void readFromMemory(png_structp png, png_bytep out, size_t length) {
+  ExamplePngDecoder* decoder = (ExamplePngDecoder*)png_get_io_ptr(png);
+  if (length > decoder->size - decoder->offset) png_error(png, "the file ends too early");
+  memcpy(out, decoder->data + decoder->offset, length);
+  decoder->offset += length;
+}
+
+static int isLittleEndian(void) {
+  const uint16_t probe = 1;
+  unsigned char first;
+  memcpy(&first, &probe, 1);
+  return first == 1;
+}
+
+ExamplePngDecoder* examplePngDecoderCreate(const unsigned char* data, size_t size) {
+  ExamplePngDecoder* decoder = (ExamplePngDecoder*)calloc(1, sizeof(ExamplePngDecoder));
+  if (decoder == NULL) return NULL;
+  decoder->data = data;
+  decoder->size = size;
+  decoder->png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, decoder->message, onError, onWarning);
+  if (decoder->png != NULL) decoder->info = png_create_info_struct(decoder->png);
+  if (decoder->info == NULL) {
+    examplePngDecoderDestroy(decoder);
+    return NULL;
+  }
+  png_set_read_fn(decoder->png, decoder, readFromMemory);
+  return decoder;
+}
+
+/* Asks libpng for a grey (8 or 16 bit), RGB or RGBA (8 bit) result whatever the file holds. */
+static void chooseConversions(png_structp png, png_infop info) {
+  const int colorType = png_get_color_type(png, info);
+  const int bitDepth = png_get_bit_depth(png, info);
+  if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  /* A transparent colour key of a grey picture is dropped; for colour it becomes alpha. */
+  if (colorType != PNG_COLOR_TYPE_GRAY && png_get_valid(png, info, PNG_INFO_tRNS)) {
+    png_set_tRNS_to_alpha(png);
+  }
+  if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (bitDepth == 16) {
+    if (colorType == PNG_COLOR_TYPE_GRAY) {
+      if (isLittleEndian()) png_set_swap(png);
+    } else {
+      png_set_scale_16(png);
+    }
+  }
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+}
+
+int examplePngDecoderReadHeader(ExamplePngDecoder* decoder, uint32_t maxSide,
+                                ExamplePngPicture* picture) {
+  if (setjmp(png_jmpbuf(decoder->png))) return -1;
+  png_set_user_limits(decoder->png, maxSide, maxSide);
+  png_read_info(decoder->png, decoder->info);
+  chooseConversions(decoder->png, decoder->info);
+  decoder->picture.width = png_get_image_width(decoder->png, decoder->info);
+  decoder->picture.height = png_get_image_height(decoder->png, decoder->info);
+  decoder->picture.channels = png_get_channels(decoder->png, decoder->info);
+  decoder->picture.bitsPerSample = png_get_bit_depth(decoder->png, decoder->info);
+  const int grey = decoder->picture.channels == 1 &&
+                   (decoder->picture.bitsPerSample == 8 || decoder->picture.bitsPerSample == 16);
+  const int colour = (decoder->picture.channels == 3 || decoder->picture.channels == 4) &&
+                     decoder->picture.bitsPerSample == 8;
+  const size_t rowBytes = (size_t)decoder->picture.width * (size_t)decoder->picture.channels *
+                          (size_t)(decoder->picture.bitsPerSample / 8);
+  if ((!grey && !colour) || png_get_rowbytes(decoder->png, decoder->info) != rowBytes) {
+    setMessage(decoder->message, "this kind of PNG cannot be converted");
+    return -1;
+  }
+  *picture = decoder->picture;
+  return 0;
+}
+
+int examplePngDecoderReadPixels(ExamplePngDecoder* decoder, unsigned char* pixels) {
+  const size_t rowBytes = (size_t)decoder->picture.width * (size_t)decoder->picture.channels *
+                          (size_t)(decoder->picture.bitsPerSample / 8);
+  decoder->rows = (png_bytep*)malloc(sizeof(png_bytep) * (size_t)decoder->picture.height);
+  if (decoder->rows == NULL) {
+    setMessage(decoder->message, "out of memory");
+    return -1;
+  }
+  for (uint32_t y = 0; y < decoder->picture.height; ++y) {
+    decoder->rows[y] = pixels + (size_t)y * rowBytes;
+  }
+  if (setjmp(png_jmpbuf(decoder->png))) return -1;
+  png_read_image(decoder->png, decoder->rows);
+  png_read_end(decoder->png, NULL);
+  return 0;
+}
+
+const char* examplePngDecoderMessage(const ExamplePngDecoder* decoder) {
+  return decoder->message;
+}
+
+void examplePngDecoderDestroy(ExamplePngDecoder* decoder) {
+  if (decoder == NULL) return;
+  if (decoder->png != NULL) {
+    png_destroy_read_struct(&decoder->png, decoder->info != NULL ? &decoder->info : NULL, NULL);
+  }
+  free(decoder->rows);
+  free(decoder);
+}
+
+/* What one encoding holds, so that the jump target cleans up whatever was made. */
+typedef struct Encoding {
+  png_structp png;
+  png_infop info;
+  png_bytep* rows;
+} Encoding;
+
+static void endEncoding(Encoding* encoding) {
+  if (encoding->png != NULL) {
+    png_destroy_write_struct(&encoding->png, encoding->info != NULL ? &encoding->info : NULL);
+  }
+  free(encoding->rows);
+}
+
+static int colorTypeOf(int channels) {
+  switch (channels) {
+    case 1:
+      return PNG_COLOR_TYPE_GRAY;
+    case 3:
+      return PNG_COLOR_TYPE_RGB;
+    case 4:
+      return PNG_COLOR_TYPE_RGBA;
+    default:
+      return -1;
+  }
+}
+
+static void writeAll(Encoding* encoding, FILE* file, const ExamplePngPicture* picture) {
+  png_init_io(encoding->png, file);
+  png_set_IHDR(encoding->png, encoding->info, picture->width, picture->height,
+               picture->bitsPerSample, colorTypeOf(picture->channels), PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(encoding->png, encoding->info);
+  if (picture->bitsPerSample == 16 && isLittleEndian()) png_set_swap(encoding->png);
+  png_write_image(encoding->png, encoding->rows);
+  png_write_end(encoding->png, NULL);
+}
+
+int examplePngEncode(FILE* file, const ExamplePngPicture* picture, const unsigned char* pixels,
+                     char* message) {
+  const int grey =
+      picture->channels == 1 && (picture->bitsPerSample == 8 || picture->bitsPerSample == 16);
+  const int colour =
+      (picture->channels == 3 || picture->channels == 4) && picture->bitsPerSample == 8;
+  if ((!grey && !colour) || picture->width == 0 || picture->height == 0) {
+    setMessage(message, "PNG holds grey of 8 or 16 bits, or RGB or RGBA of 8 bits");
+    return -1;
+  }
+  Encoding encoding = {NULL, NULL, NULL};
+  encoding.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, onError, onWarning);
+  if (encoding.png != NULL) encoding.info = png_create_info_struct(encoding.png);
+  const size_t rowBytes =
+      (size_t)picture->width * (size_t)picture->channels * (size_t)(picture->bitsPerSample / 8);
+  if (encoding.info != NULL) {
+    encoding.rows = (png_bytep*)malloc(sizeof(png_bytep) * (size_t)picture->height);
+  }
+  if (encoding.rows == NULL) {
+    setMessage(message, "out of memory");
+    endEncoding(&encoding);
+    return -1;
+  }
+  for (uint32_t y = 0; y < picture->height; ++y) {
+    encoding.rows[y] = (png_bytep)(pixels + (size_t)y * rowBytes);
+  }
+  if (setjmp(png_jmpbuf(encoding.png))) {
+    endEncoding(&encoding);
+    return -1;
+  }
+  writeAll(&encoding, file, picture);
+  endEncoding(&encoding);
+  return 0;
+}

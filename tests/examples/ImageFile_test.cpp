@@ -1,0 +1,102 @@
+// Choosing the format of image files, file-system errors, and the bundled sample images.
+#include "examples/image-io/ImageFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "examples/image-io/PnmFile.h"
+#include "tests/examples/Pictures.h"
+#include "tests/examples/TempDirectory.h"
+#include "tests/support/TestSupport.h"
+
+namespace trel::test {
+namespace {
+
+TEST(ImageFile, FormatIsRecognisedByContentNotByName) {
+  TempDirectory directory;
+  const std::string png = directory.file("grey.png");
+  example::writeImageFile(png, makePicture(1, 1, 1, 8, {42}));
+  const std::string misnamed = directory.file("really-a-png.pgm");
+  std::filesystem::copy_file(png, misnamed);
+  EXPECT_EQ(samplesOf(example::readImageFile(misnamed)), std::vector<unsigned>{42});
+}
+
+TEST(ImageFile, ExtensionChoosesTheWrittenFormat) {
+  TempDirectory directory;
+  const auto colour = makePicture(1, 1, 3, 8, {1, 2, 3});
+  const auto grey = makePicture(1, 1, 1, 8, {1});
+  const struct {
+    std::string name;
+    const example::PixelBuffer& picture;
+    const char* problem;  // null: written
+  } cases[] = {
+      {"UPPER.PNG", colour, nullptr},
+      {"colour.pgm", colour, "a .pgm file holds grey pictures; use .ppm or .png for colour"},
+      {"grey.ppm", grey, "a .ppm file holds colour pictures; use .pgm or .png for grey"},
+      {"rgba.pnm", makePicture(1, 1, 4, 8, {1, 2, 3, 4}),
+       "PGM and PPM hold grey of 8 or 16 bits or RGB of 8 bits; write other pictures as PNG"},
+      {"picture.tif", grey, "unknown image file extension; use .png, .pgm, .ppm or .pnm"},
+      {"no-extension", grey, "unknown image file extension; use .png, .pgm, .ppm or .pnm"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = directory.file(c.name);
+    if (c.problem == nullptr) {
+      example::writeImageFile(path, c.picture);
+      EXPECT_EQ(samplesOf(example::readImageFile(path)), samplesOf(c.picture));
+    } else {
+      EXPECT_THROW_MESSAGE(example::writeImageFile(path, c.picture), Exception,
+                           "Cannot write image file \"" + path + "\": " + c.problem);
+      EXPECT_FALSE(std::filesystem::exists(path));
+    }
+  }
+}
+
+TEST(ImageFile, FileSystemErrorsNameTheFile) {
+  TempDirectory directory;
+  const std::string missing = directory.file("missing.png");
+  EXPECT_THROW_MESSAGE(example::readImageFile(missing), Exception,
+                       "Cannot read image file \"" + missing + "\": No such file or directory");
+  const std::string folder = directory.file("");
+  EXPECT_THROW_MESSAGE(example::readImageFile(folder), Exception,
+                       "Cannot read image file \"" + folder + "\": not a regular file");
+  const std::string nowhere = directory.file("no-such-dir/out.png");
+  EXPECT_THROW_MESSAGE(example::writeImageFile(nowhere, makePicture(1, 1, 1, 8, {1})), Exception,
+                       "Cannot write image file \"" + nowhere + "\": No such file or directory");
+}
+
+TEST(ImageFile, AFullDeviceGivesAWriteErrorAndIsLeftInPlace) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  EXPECT_THROW_MESSAGE(example::writePnm("/dev/full", makePicture(1, 1, 1, 8, {1})), Exception,
+                       "Cannot write image file \"/dev/full\": No space left on device");
+  EXPECT_TRUE(std::filesystem::exists("/dev/full")) << "only partial regular files are removed";
+}
+
+TEST(ImageFile, BundledSampleImagesHaveTheirShapes) {
+  const struct {
+    const char* name;
+    int width, height, channels, bits;
+    unsigned firstSample, lastSample;
+  } cases[] = {
+      {"scan1.png", 64, 64, 1, 8, 0, 255},
+      {"scan2.pgm", 64, 64, 1, 8, 0, 8},
+      {"scan16.png", 64, 48, 1, 16, 0, 63 * 1000 + 47 * 37},
+      {"colour.png", 48, 32, 3, 8, 0, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto picture = example::readImageFile(std::string(TREL_EXAMPLES_DIR) + "/data/" + c.name);
+    const auto samples = samplesOf(picture);
+    EXPECT_EQ(picture.width, c.width);
+    EXPECT_EQ(picture.height, c.height);
+    EXPECT_EQ(picture.channels, c.channels);
+    EXPECT_EQ(picture.bitsPerSample, c.bits);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_EQ(samples.front(), c.firstSample);
+    EXPECT_EQ(samples.back(), c.lastSample);
+  }
+}
+
+}  // namespace
+}  // namespace trel::test

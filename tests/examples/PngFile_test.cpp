@@ -1,0 +1,151 @@
+// PNG reading and writing: round trips, the conversion of every other PNG kind, and broken files.
+#include "examples/image-io/PngFile.h"
+
+#include <gtest/gtest.h>
+
+#include "examples/image-io/ImageFile.h"
+#include "tests/examples/Pictures.h"
+#include "tests/examples/PngBytes.h"
+#include "tests/examples/TempDirectory.h"
+#include "tests/support/TestSupport.h"
+
+namespace trel::test {
+namespace {
+
+std::string bytes(std::initializer_list<int> values) {
+  std::string out;
+  for (int value : values) out.push_back(static_cast<char>(value));
+  return out;
+}
+
+TEST(PngFile, RoundTripsEveryPictureKind) {
+  const struct {
+    const char* name;
+    PictureContent content;
+  } cases[] = {
+      {"grey 8", {3, 2, 1, 8, {0, 1, 127, 128, 254, 255}}},
+      {"grey 16", {2, 2, 1, 16, {0, 0x1234, 0xFF00, 0xFFFF}}},
+      {"rgb", {2, 1, 3, 8, {1, 2, 3, 250, 251, 252}}},
+      {"rgba", {1, 2, 4, 8, {1, 2, 3, 4, 5, 6, 7, 0}}},
+  };
+  TempDirectory directory;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = directory.file("picture.png");
+    example::writeImageFile(path, makePicture(c.content.width, c.content.height, c.content.channels,
+                                              c.content.bits, c.content.samples));
+    EXPECT_EQ(contentOf(example::readImageFile(path)), c.content);
+  }
+}
+
+TEST(PngFile, ConvertsOtherKindsToGreyRgbOrRgba) {
+  const std::string palette = pngChunk("PLTE", bytes({1, 2, 3, 4, 5, 6}));
+  const struct {
+    const char* name;
+    std::string file;
+    PictureContent expected;
+  } cases[] = {
+      {"1-bit grey widened",
+       pngFile({3, 1, 1, 0}, {bytes({0b10100000})}),
+       {3, 1, 1, 8, {255, 0, 255}}},
+      {"4-bit grey widened", pngFile({2, 1, 4, 0}, {bytes({0x8F})}), {2, 1, 1, 8, {136, 255}}},
+      {"16-bit grey kept", pngFile({1, 1, 16, 0}, {bytes({0x12, 0x34})}), {1, 1, 1, 16, {0x1234}}},
+      {"grey colour key dropped",
+       pngFile({1, 1, 8, 0}, {bytes({7})}, pngChunk("tRNS", bytes({0, 7}))),
+       {1, 1, 1, 8, {7}}},
+      {"grey+alpha to RGBA",
+       pngFile({1, 1, 8, 4}, {bytes({10, 200})}),
+       {1, 1, 4, 8, {10, 10, 10, 200}}},
+      {"16-bit grey+alpha to 8-bit RGBA",
+       pngFile({1, 1, 16, 4}, {bytes({0x12, 0x12, 0xFF, 0xFF})}),
+       {1, 1, 4, 8, {18, 18, 18, 255}}},
+      {"16-bit RGB narrowed",
+       pngFile({1, 1, 16, 2}, {bytes({1, 1, 0x80, 0x80, 0xFF, 0xFF})}),
+       {1, 1, 3, 8, {1, 128, 255}}},
+      {"palette expanded",
+       pngFile({2, 1, 8, 3}, {bytes({1, 0})}, palette),
+       {2, 1, 3, 8, {4, 5, 6, 1, 2, 3}}},
+      {"2-bit palette expanded",
+       pngFile({2, 1, 2, 3}, {bytes({0b01000000})}, palette),
+       {2, 1, 3, 8, {4, 5, 6, 1, 2, 3}}},
+      {"palette transparency to RGBA",
+       pngFile({2, 1, 8, 3}, {bytes({1, 0})}, palette + pngChunk("tRNS", bytes({0}))),
+       {2, 1, 4, 8, {4, 5, 6, 255, 1, 2, 3, 0}}},
+      {"RGB colour key to RGBA",
+       pngFile({2, 1, 8, 2}, {bytes({1, 2, 3, 9, 9, 9})},
+               pngChunk("tRNS", bytes({0, 1, 0, 2, 0, 3}))),
+       {2, 1, 4, 8, {1, 2, 3, 0, 9, 9, 9, 255}}},
+  };
+  TempDirectory directory;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(contentOf(example::readImageFile(directory.write("kind.png", c.file))), c.expected);
+  }
+}
+
+TEST(PngFile, BrokenFilesAreRefusedWithTheFileNamed) {
+  const std::string good = pngFile({4, 4, 8, 0}, {bytes({1, 2, 3, 4}), bytes({1, 2, 3, 4}),
+                                                  bytes({1, 2, 3, 4}), bytes({1, 2, 3, 4})});
+  const std::size_t idatStart = 8 + 25;
+  std::string badCrc = good;
+  badCrc[8 + 21] ^= 0x55;
+  const std::string header = pngSignature() + pngChunk("IHDR", ihdrData({4, 4, 8, 0}));
+  const struct {
+    const char* name;
+    std::string file;
+    std::string problem;  // what follows the file name; a trailing '*' matches any rest
+  } cases[] = {
+      {"signature only", pngSignature(), "broken PNG data: the file ends too early"},
+      {"cut inside the image data", good.substr(0, idatStart + 12),
+       "broken PNG data: the file ends too early"},
+      {"no end chunk", good.substr(0, good.size() - 12),
+       "broken PNG data: the file ends too early"},
+      {"header checksum wrong", badCrc, "broken PNG data: *"},
+      {"width zero", pngFile({0, 4, 8, 0}, {}), "broken PNG data: *"},
+      {"bit depth 3", pngFile({4, 4, 3, 0}, {}), "broken PNG data: *"},
+      {"width above the side limit", pngFile({70000, 1, 8, 0}, {}), "broken PNG data: *"},
+      {"announced size too large",
+       pngSignature() + pngChunk("IHDR", ihdrData({60000, 60000, 8, 0})) + pngChunk("IDAT", "x") +
+           pngChunk("IEND", ""),
+       "the announced size 60000 x 60000 is beyond what this reader accepts"},
+      {"rows missing", pngFile({4, 4, 8, 0}, {bytes({1, 2, 3, 4})}), "broken PNG data: *"},
+      {"image data not deflate", header + pngChunk("IDAT", "garbage!") + pngChunk("IEND", ""),
+       "broken PNG data: *"},
+  };
+  TempDirectory directory;
+  const std::string path = directory.file("broken.png");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    directory.write("broken.png", c.file);
+    const std::string& problem = c.problem;
+    const std::string prefix = "Cannot read image file \"" + path + "\": ";
+    try {
+      example::readImageFile(path);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      const std::string message = e.what();
+      if (problem.back() == '*') {
+        const std::string start = prefix + problem.substr(0, problem.size() - 1);
+        EXPECT_EQ(message.substr(0, start.size()), start);
+        EXPECT_GT(message.size(), start.size()) << "libpng's reason is missing";
+      } else {
+        EXPECT_EQ(message, prefix + problem);
+      }
+    }
+  }
+}
+
+TEST(PngFile, WritingRefusesPicturesPngCannotHold) {
+  TempDirectory directory;
+  const std::string path = directory.file("out.png");
+  EXPECT_THROW_MESSAGE(example::writePng(path, makePicture(1, 1, 2, 8, {1, 2})), Exception,
+                       "Cannot write image file \"" + path +
+                           "\": PNG holds grey of 8 or 16 bits, or RGB or RGBA of 8 bits");
+  EXPECT_FALSE(std::filesystem::exists(path)) << "a refused picture leaves no partial file";
+  EXPECT_THROW_MESSAGE(example::writePng(path, makePicture(2, 2, 1, 8, {1, 2})), Exception,
+                       "Cannot write image file \"" + path +
+                           "\": the picture's size does not match its pixel storage");
+}
+
+}  // namespace
+}  // namespace trel::test
