@@ -1,0 +1,23 @@
+// The node interface's identity and the reference sets that queries and searches fill.
+#include "host/iNode.h"
+
+#include "host/iProperty.h"
+
+namespace trel {
+
+const ClassTagDecl iNode::Tag("trel.iNode");
+
+void NodeReferenceSet::add(iNode* node) {
+  m_nodes.append(Ptr<iNode>(node));
+}
+
+void PropertyReferenceSet::add(iProperty* property) {
+  m_properties.append(Ptr<iProperty>(property));
+}
+
+const void* iNode::_SeekClassIdentity(const ClassTag& tag) const {
+  if (tag == iNode::Tag) return static_cast<const iNode*>(this);
+  return iHaveProperties::_SeekClassIdentity(tag);
+}
+
+}  // namespace trel
