@@ -127,4 +127,11 @@ class TREL_IMAGING_API AbstractImagingComponent : public trel::ComponentObject {
   bool m_overwriteInput;
   WideString m_historyEntry;
   bool m_operatorInitialized;
+
+ private:
+  void placeOutput(trel::iDataRecord* record, trel::Ptr<trel::iNode>& input,
+                   trel::Ptr<trel::iNode>& output, bool inputIsRoot);
+  /// Basic properties, tag and history of the placed output.
+  void annotateOutput(const trel::iPropertyCollection& parameters, trel::Ptr<trel::iNode>& input,
+                      trel::Ptr<trel::iNode>& output);
 };

@@ -5,6 +5,8 @@
 // AbstractImage
 
 // AbstractImagingComponent
+#include "component/AbstractImagingComponent.h"
+TREL_CLASS_STATICS(AbstractImagingComponent, "KorVane.data.AbstractImagingComponent.1")
 
 // AbstractLibraryFactory
 

@@ -1,0 +1,86 @@
+// The basic image properties of an output image, the texts of the pixel types, and reading a
+// host global variable as text.
+#include "component/AbstractImagingComponent.h"
+#include "component/ImagingNames.h"
+#include "host/ExceptionWrapping.h"
+#include "host/Value.h"
+#include "image/BaseImage.h"
+
+namespace names = trel::imaging::names;
+
+namespace {
+
+const unsigned short* pixelTypeText(PixelDataType type) {
+  switch (type) {
+    case PIXEL_TYPE_UNSIGNED_CHAR:
+      return u"unsigned char"_w;
+    case PIXEL_TYPE_CHAR:
+      return u"char"_w;
+    case PIXEL_TYPE_UNSIGNED_SHORT:
+      return u"unsigned short"_w;
+    case PIXEL_TYPE_SHORT:
+      return u"short"_w;
+    case PIXEL_TYPE_INT:
+      return u"int"_w;
+    case PIXEL_TYPE_FLOAT:
+      return u"float"_w;
+    case PIXEL_TYPE_COLOR:
+      return u"color"_w;
+    default:
+      return u"unknown"_w;
+  }
+}
+
+/// Each value lives for its one setProperty call.
+void setDouble(trel::iPropertyCollection& properties, const unsigned short* name, double value) {
+  const trel::Ptr<trel::Value> held(new trel::DoubleValue(value));
+  properties.setProperty(name, *held, false);
+}
+
+void setText(trel::iPropertyCollection& properties, const unsigned short* name,
+             const unsigned short* text) {
+  const trel::Ptr<trel::Value> held(new trel::StringValue(text));
+  properties.setProperty(name, *held, false);
+}
+
+}  // namespace
+
+void AbstractImagingComponent::addBasicImageProperties(BaseImage* image) {
+  trel::wrapClassForm(u"AbstractImagingComponent"_w, u"addBasicImageProperties()"_w, [&] {
+    if (image == nullptr) return;
+    trel::iPropertyCollection* properties = image->getProperties();
+    if (properties == nullptr) throw trel::Exception("Cannot dereference a NULL pointer");
+    setDouble(*properties, names::Width, static_cast<double>(image->getWidth()));
+    setDouble(*properties, names::Height, static_cast<double>(image->getHeight()));
+    if (image->getDepth() > 1) {
+      setDouble(*properties, names::Depth, static_cast<double>(image->getDepth()));
+    }
+    const PixelDataType type = image->getPixelType();
+    setText(*properties, names::PixelType, pixelTypeText(type));
+    if (type != PIXEL_TYPE_COLOR) {
+      setDouble(*properties, names::ImagePixelIntensityMinimum, image->getPixelIntensityMinimum());
+      setDouble(*properties, names::ImagePixelIntensityMaximum, image->getPixelIntensityMaximum());
+    }
+  });
+}
+
+AbstractImagingComponent::WideString AbstractImagingComponent::getPixelTypeString(
+    const trel::Ptr<BaseImage>& image) {
+  WideString text(u""_w);
+  if (image) text = pixelTypeText(image->getPixelType());
+  return text;
+}
+
+bool AbstractImagingComponent::getGlobalAsString(const trel::iContext* context,
+                                                 const WideString& name, WideString& value) {
+  value.makeEmpty();
+  if (context == nullptr) return false;
+  try {
+    trel::iPropertyCollection* globals = context->getGlobalProperties();
+    if (globals == nullptr) return false;
+    const trel::iProperty* property = globals->getProperty(name.c_str());
+    return property != nullptr && property->getPropertyValue().getStringIfAvailable(value);
+  } catch (...) {
+    return false;
+  }
+}

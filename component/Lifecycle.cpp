@@ -1,0 +1,118 @@
+// The component as a whole: identity, construction, and the three host callbacks that build,
+// drive and finalise its operator.
+#include <new>
+
+#include "component/AbstractImagingComponent.h"
+#include "component/ComponentSupport.h"
+#include "component/ImagingNames.h"
+#include "host/ComponentNames.h"
+#include "host/ExceptionWrapping.h"
+#include "operator/BaseOperator.h"
+#include "operator/OperationInfo.h"
+#include "operator/OperatorFactory.h"
+
+using trel::imaging::ComponentClassText;
+using trel::imaging::required;
+namespace names = trel::imaging::names;
+
+TREL_INTERFACE_IDENTITY(AbstractImagingComponent, "AbstractImagingComponent")
+TREL_SEEK_IDENTITY(AbstractImagingComponent, trel::ComponentObject)
+
+namespace {
+
+constexpr const unsigned short* FactoryErrorFormat =
+    u"Error configuring the 'ImagingOperator Factory' RC[%i]."_w;
+
+}  // namespace
+
+AbstractImagingComponent::AbstractImagingComponent()
+    : m_overwriteInput(true), m_operatorInitialized(false) {}
+
+AbstractImagingComponent::AbstractImagingComponent(const AbstractImagingComponent&)
+    : AbstractImagingComponent() {
+  throw trel::Exception(u"Cannot clone AbstractImagingComponent"_w);
+}
+
+AbstractImagingComponent::~AbstractImagingComponent() = default;
+
+trel::ComponentState AbstractImagingComponent::onInitialize(trel::iContext* context) {
+  return trel::wrapClassForm(ComponentClassText, trel::KOR_FunctionNameOnInitialize, [&] {
+    if (context == nullptr) throw trel::Exception(FactoryErrorFormat, -1);
+    trel::iPropertyCollection* parameters = context->getParameters();
+
+    m_expressions.clear();
+    m_inputExpressions.clear();
+    m_globalExpressions.clear();
+    m_extraReferences.clear();
+    m_propertiesToCopy.makeEmpty();
+    m_propertiesToCopyPrefix.makeEmpty();
+    m_overwriteInput = false;
+
+    if (!OperatorFactory::isOperatorFactoryConfigured()) {
+      const int status = OperatorFactory::configureOperatorFactory(context);
+      if (status != 0 && status != 2) throw trel::Exception(FactoryErrorFormat, -4);
+    }
+
+    required(parameters)
+        ->getProperty(names::Implementation)
+        ->getPropertyValue()
+        .getString(m_implementation);
+    OperationInfo info = getOperationInfo();
+    info.setLibraryAuthorName(m_implementation);
+
+    m_operator = OperatorFactory::newInstanceOfOperator(info);
+    // A new operator has not seen its first record yet, whatever the previous one had.
+    m_operatorInitialized = false;
+    if (!m_operator) {
+      throw trel::Exception(u"Failed to construct operator [%ls] in libType[%ls]."_w,
+                            info.getDescriptionShortName().c_str(),
+                            info.getLibraryAuthorName().c_str());
+    }
+    return trel::COMPONENT_STATE_OK;
+  });
+}
+
+trel::ComponentState AbstractImagingComponent::onProcess(trel::iContext* context,
+                                                         trel::iDataRecord*) {
+  try {
+    if (!m_operatorInitialized) {
+      m_operator->initialize(context, m_inputNodes);
+      m_operatorInitialized = true;
+    }
+    m_operator->operate(context, m_inputNodes, m_outputNodes, m_expressions, m_expressionContexts);
+    return trel::COMPONENT_STATE_OK;
+  } catch (trel::Exception& e) {
+    m_inputNodes.clear();
+    m_outputNodes.clear();
+    e.rethrow();
+    throw trel::Exception(e);
+  } catch (const std::bad_alloc& e) {
+    throw trel::Exception("%ls::%ls: Bad allocation %hs", ComponentClassText,
+                          trel::KOR_FunctionNameOnProcess, e.what());
+  } catch (...) {
+    throw trel::Exception(u"%ls::%ls: Severe error caught."_w, ComponentClassText,
+                          trel::KOR_FunctionNameOnProcess);
+  }
+}
+
+void AbstractImagingComponent::onFinalize(trel::iContext*) {
+  trel::wrapClassForm(ComponentClassText, trel::KOR_FunctionNameOnFinalize, [&] {
+    if (m_operator) m_operator->finalize();
+    m_expressions.emptyAndRelease();
+    m_expressionContexts.emptyAndRelease();
+  });
+}
+
+int AbstractImagingComponent::ensureOperatorFactoryIsConfigured(const trel::iContext* context) {
+  if (context == nullptr) return -1;
+  if (OperatorFactory::isOperatorFactoryConfigured()) return 2;
+  const int status = OperatorFactory::configureOperatorFactory(context);
+  return status == 0 || status == 2 ? status : -4;
+}
+
+bool AbstractImagingComponent::lookOnGlobals(const trel::iExpression* expression) {
+  for (const trel::iExpression* global : m_globalExpressions) {
+    if (global == expression) return true;
+  }
+  return false;
+}

@@ -1,0 +1,160 @@
+// Finding one node in a data tree: by a property value among children or level by level, and
+// breadth-first by expression or by image position.
+#include <utility>
+
+#include "component/AbstractImagingComponent.h"
+#include "component/ComponentSupport.h"
+#include "globals/GlobalImageStore.h"
+#include "host/ExceptionWrapping.h"
+#include "image/BaseImage.h"
+
+using trel::imaging::ComponentClassText;
+using trel::imaging::required;
+
+namespace {
+
+using WideString = AbstractImagingComponent::WideString;
+using NodeList = AbstractImagingComponent::NodeList;
+
+/// The node's property of that name exists and its text equals the value exactly.
+bool hasPropertyValue(trel::iNode& node, const WideString& name, const WideString& value) {
+  trel::iPropertyCollection* properties = node.getProperties();
+  if (properties == nullptr || !properties->hasProperty(name.c_str())) return false;
+  WideString text;
+  properties->getProperty(name.c_str())->getPropertyValue().getString(text);
+  return text.compare(value) == 0;
+}
+
+bool isImage(trel::iNode& node) {
+  return node.isA(BaseImage::Tag);
+}
+
+/// Tests the nodes under `start` in breadth-first order and gives the first that passes. Going
+/// level by level visits the nodes in the same order as a first-in first-out queue would, and
+/// holds at most two adjacent levels.
+template <class Test>
+trel::Ptr<trel::iNode> firstBreadthFirst(trel::iNode* start, Test&& test) {
+  NodeList level;
+  NodeList next;
+  level.append(start);
+  while (!level.isEmpty()) {
+    for (trel::Ptr<trel::iNode>& node : level) {
+      if (test(*required(node.get()))) return node;
+      const unsigned int count = node->getNumberOfChildren();
+      for (unsigned int i = 0; i < count; ++i) next.append(node->getChildAt(i));
+    }
+    std::swap(level, next);
+    next.clear();
+  }
+  return nullptr;
+}
+
+/// An expression that fails for one node counts as not holding there.
+bool holdsFor(trel::iExpression* expression, trel::iContext* context, trel::iNode& node) {
+  try {
+    trel::ExpressionContext nodeContext(context, &node, nullptr, nullptr, nullptr);
+    return required(expression)->evaluateCondition(&nodeContext);
+  } catch (trel::Exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+trel::Ptr<trel::iNode> AbstractImagingComponent::getChildWithProperty(trel::Ptr<trel::iNode>& node,
+                                                                      const WideString& name,
+                                                                      const WideString& value) {
+  return trel::wrapClassForm(ComponentClassText, u"getChildWithProperty()"_w,
+                             [&]() -> trel::Ptr<trel::iNode> {
+                               if (!node) return nullptr;
+                               const unsigned int count = node->getNumberOfChildren();
+                               for (unsigned int i = 0; i < count; ++i) {
+                                 trel::iNode* child = node->getChildAt(i);
+                                 if (child != nullptr && hasPropertyValue(*child, name, value))
+                                   return child;
+                               }
+                               return nullptr;
+                             });
+}
+
+trel::Ptr<trel::iNode> AbstractImagingComponent::getChildWithProperty(NodeList& parents,
+                                                                      NodeList& children,
+                                                                      const WideString& name,
+                                                                      const WideString& value) {
+  return trel::wrapClassForm(ComponentClassText, u"getChildWithProperty()"_w,
+                             [&]() -> trel::Ptr<trel::iNode> {
+                               children.clear();
+                               const unsigned int parentCount = parents.getCount();
+                               for (unsigned int p = 0; p < parentCount; ++p) {
+                                 const trel::Ptr<trel::iNode> parent = parents[p];
+                                 if (!parent) continue;
+                                 const unsigned int childCount = parent->getNumberOfChildren();
+                                 for (unsigned int j = 0; j < childCount; ++j) {
+                                   const trel::Ptr<trel::iNode> child = parent->getChildAt(j);
+                                   if (!child) continue;
+                                   children.append(child);
+                                   if (hasPropertyValue(*child, name, value)) {
+                                     parents.clear();
+                                     parents.append(parent);
+                                     children.clear();
+                                     return child;
+                                   }
+                                 }
+                               }
+                               return nullptr;
+                             });
+}
+
+trel::Ptr<trel::iNode> AbstractImagingComponent::getDescendantWithProperty(
+    trel::Ptr<trel::iNode>& node, const WideString& name, const WideString& value) {
+  return trel::wrapClassForm(
+      ComponentClassText, u"getDescendantWithProperty()"_w, [&]() -> trel::Ptr<trel::iNode> {
+        if (!node) return nullptr;
+        NodeList parents;
+        NodeList next;
+        next.append(node);
+        while (!next.isEmpty()) {
+          parents = next;
+          next.clear();
+          trel::Ptr<trel::iNode> found = getChildWithProperty(parents, next, name, value);
+          if (found) return found;
+        }
+        return nullptr;
+      });
+}
+
+trel::Ptr<trel::iNode> AbstractImagingComponent::getNodeWithExpressionBreadthFirst(
+    trel::Ptr<trel::iNode>& root, trel::Ptr<trel::iExpression>& expression,
+    trel::iContext* context) {
+  return trel::wrapClassForm(ComponentClassText, u"getNodeWithExpressionBreadthFirst()"_w, [&] {
+    trel::iNode* start =
+        lookOnGlobals(expression.get()) ? trel::imaging::getGroupNode(context, false) : root.get();
+    return firstBreadthFirst(start, [&](trel::iNode& node) {
+      return isImage(node) && holdsFor(expression.get(), context, node);
+    });
+  });
+}
+
+trel::Ptr<trel::iNode> AbstractImagingComponent::getImageByIndexBreadthFirst(
+    trel::Ptr<trel::iNode>& root, unsigned int index) {
+  return trel::wrapClassForm(ComponentClassText, u"getImageByIndexBreadthFirst()"_w, [&] {
+    unsigned int remaining = index;
+    return firstBreadthFirst(root.get(), [&](trel::iNode& node) {
+      if (node.findAs(BaseImage::Tag) == nullptr) return false;
+      if (remaining == 0) return true;
+      --remaining;
+      return false;
+    });
+  });
+}
+
+trel::Ptr<trel::iNode> AbstractImagingComponent::getNonImageNodeWithExpressionBreadthFirst(
+    trel::Ptr<trel::iNode>& root, trel::Ptr<trel::iExpression>& expression,
+    trel::iContext* context) {
+  return trel::wrapClassForm(ComponentClassText, u"getNonImageNodeWithExpressionBreadthFirst()"_w,
+                             [&] {
+                               return firstBreadthFirst(root.get(), [&](trel::iNode& node) {
+                                 return !isImage(node) && holdsFor(expression.get(), context, node);
+                               });
+                             });
+}
