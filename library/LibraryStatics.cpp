@@ -3,6 +3,9 @@
 // class object, leak detector, then the instance leak detector where the class has one.
 
 // AbstractImage
+#include "image/AbstractImage.h"
+TREL_CLASS_STATICS(AbstractImage, "KorVane.data.AbstractImage")
+trel::LeakDetector AbstractImage::s_instanceLeakDetector(u"AbstractImage"_w, false);
 
 // AbstractImagingComponent
 #include "component/AbstractImagingComponent.h"
@@ -13,6 +16,9 @@ TREL_CLASS_STATICS(AbstractImagingComponent, "KorVane.data.AbstractImagingCompon
 // AbstractOperator
 
 // BaseImage
+#include "image/BaseImage.h"
+TREL_CLASS_STATICS(BaseImage, "KorVane.data.BaseImage")
+trel::LeakDetector BaseImage::s_instanceLeakDetector(u"BaseImage"_w, false);
 
 // BaseOperator
 

@@ -1,0 +1,92 @@
+// The image header over the abstract image: its fields, their accessors and rules, and its
+// binary form on the host's byte streams. Concrete image classes derive from this one.
+#pragma once
+
+#include "containers/Array.h"
+#include "containers/BaseString.h"
+#include "host/ByteStream.h"
+#include "host/ClassIdentity.h"
+#include "host/LeakDetector.h"
+#include "image/BaseImage.h"
+#include "image/ImagingExport.h"
+#include "image/PixelDataType.h"
+
+class TREL_IMAGING_API AbstractImage : public BaseImage {
+  TREL_CLASS_IDENTITY(AbstractImage)
+
+  AbstractImage();
+  /// Copies the header; the node data of the source is not copied.
+  AbstractImage(const AbstractImage& other);
+  /// Copies the node data deeply and the header.
+  AbstractImage& operator=(const AbstractImage& other);
+  ~AbstractImage() override;
+
+  /// Writes the header alone; concrete classes add what they keep.
+  void serialize(trel::iByteOutputStream& stream) const override;
+  /// Reads a header into this image; on a failure the fields read so far keep their new values.
+  void deserialize(trel::iByteInputStream& stream) override;
+
+  bool validateImage() const override;
+
+  int getNumberOfDimensions() const override;
+  /// Brings both the sizes and the spacings to `count` entries; entries never written read 0.
+  void setNumberOfDimensions(int count) override;
+  /// 1 for an index beyond the sizes.
+  int getSize(unsigned int index) const override;
+  /// Ignored for an index beyond the sizes.
+  void setSize(int size, unsigned int index) override;
+  trel::Array<int> getSizes() const override;
+  void setSizes(const trel::Array<int>& sizes) override;
+  int getWidth() const override;
+  void setWidth(int width) override;
+  int getHeight() const override;
+  void setHeight(int height) override;
+  /// 1 while there are two dimensions or fewer.
+  int getDepth() const override;
+  void setDepth(int depth) override;
+  /// 0.0 for an index beyond the spacings.
+  double getSpacing(unsigned int index) const override;
+  /// Ignored for an index beyond the spacings.
+  void setSpacing(double spacing, unsigned int index) override;
+  trel::Array<double> getSpacings() const override;
+  void setSpacings(const trel::Array<double>& spacings) override;
+  int getByteAlignment() const override;
+  void setByteAlignment(int alignment) override;
+  int getRowWidth() const override;
+  void setRowWidth(int rowWidth) override;
+  int getBytesPerPixel() const override;
+  void setBytesPerPixel(int bytes) override;
+  int getBitsPerPixel() const override;
+  void setBitsPerPixel(int bits) override;
+  PixelDataType getPixelType() const override;
+  void setPixelType(const PixelDataType& type) override;
+  ColorSpaceType getColorSpaceType() const override;
+  void setColorSpaceType(const ColorSpaceType& type) override;
+
+  /// Header flag false, byte alignment 1, everything else 0 and both arrays released.
+  void clearDataMembers() override;
+
+  /// Concrete classes provide Clear and call this body: the image forgets its parent (which is
+  /// not told) and drops its children and its property collection. The header is kept.
+  virtual void Clear() = 0;
+
+  /// Creates the directory part of a file path when it does not exist yet.
+  static void ensureDirectoryExists(const trel::BaseString<unsigned short>& path);
+
+  /// Counts live images under "AbstractImage"; defined with the library statics.
+  static trel::LeakDetector s_instanceLeakDetector;
+
+ protected:
+  /// Kept, copied and serialized, never interpreted here: its meaning is the concrete class's.
+  bool m_headerFlag = true;
+  int m_bitsPerPixel = 0;
+  int m_bytesPerPixel = 0;
+  int m_byteAlignment = 0;
+  int m_rowWidth = 0;
+  PixelDataType m_pixelType = PIXEL_TYPE_UNKNOWN;
+  ColorSpaceType m_colorSpaceType = COLOR_SPACE_UNSPECIFIED;
+  int m_numberOfDimensions = 0;
+  /// Entry 0 is the width, 1 the height, 2 the depth.
+  trel::Array<int> m_sizes;
+  trel::Array<double> m_spacings;
+};

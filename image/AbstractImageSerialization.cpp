@@ -1,0 +1,54 @@
+// The image header on the host's byte streams: the flag byte, seven compact integers, then the
+// sizes and the spacings, each array led by its count. Errors name the image and the operation.
+#include "host/CompactCodec.h"
+#include "host/ExceptionWrapping.h"
+#include "image/AbstractImage.h"
+
+namespace {
+
+template <class Body>
+decltype(auto) wrapImage(const AbstractImage& image, const unsigned short* method, Body&& body) {
+  return trel::wrapClassForm(image.getName(), method, std::forward<Body>(body));
+}
+
+/// Empties `target` down to no storage, then appends `count` elements as they are read, so
+/// that a count the stream cannot back runs into the end of the stream, not into memory.
+template <class E, class ReadElement>
+void readElements(trel::Array<E>& target, int count, ReadElement&& readElement) {
+  target.emptyAndRelease();
+  for (int index = 0; index < count; ++index) target.append(readElement());
+}
+
+}  // namespace
+
+void AbstractImage::serialize(trel::iByteOutputStream& stream) const {
+  wrapImage(*this, u"serialize"_w, [&] {
+    namespace compact = trel::compact;
+    compact::writeBool(stream, m_headerFlag);
+    for (int field : {m_bitsPerPixel, m_bytesPerPixel, m_byteAlignment, m_rowWidth,
+                      static_cast<int>(m_pixelType), static_cast<int>(m_colorSpaceType),
+                      m_numberOfDimensions}) {
+      compact::writeInt(stream, field);
+    }
+    compact::writeInt(stream, static_cast<int>(m_sizes.getCount()));
+    for (int size : m_sizes) compact::writeInt(stream, size);
+    compact::writeInt(stream, static_cast<int>(m_spacings.getCount()));
+    for (double spacing : m_spacings) compact::writeReal(stream, spacing);
+  });
+}
+
+void AbstractImage::deserialize(trel::iByteInputStream& stream) {
+  wrapImage(*this, u"deserialize"_w, [&] {
+    namespace compact = trel::compact;
+    m_headerFlag = compact::readBool(stream);
+    m_bitsPerPixel = compact::readInt(stream);
+    m_bytesPerPixel = compact::readInt(stream);
+    m_byteAlignment = compact::readInt(stream);
+    m_rowWidth = compact::readInt(stream);
+    m_pixelType = static_cast<PixelDataType>(compact::readInt(stream));
+    m_colorSpaceType = static_cast<ColorSpaceType>(compact::readInt(stream));
+    m_numberOfDimensions = compact::readInt(stream);
+    readElements(m_sizes, compact::readInt(stream), [&] { return compact::readInt(stream); });
+    readElements(m_spacings, compact::readInt(stream), [&] { return compact::readReal(stream); });
+  });
+}
