@@ -15,6 +15,8 @@ void PropertyReferenceSet::add(iProperty* property) {
   m_properties.append(Ptr<iProperty>(property));
 }
 
+const ClassTag& iNode::getClassTag() const { return Tag; }
+
 const void* iNode::_SeekClassIdentity(const ClassTag& tag) const {
   if (tag == iNode::Tag) return static_cast<const iNode*>(this);
   return iHaveProperties::_SeekClassIdentity(tag);

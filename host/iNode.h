@@ -42,6 +42,9 @@ class TREL_HOST_API iNode : public iHaveProperties {
  public:
   static const ClassTagDecl Tag;
 
+  /// A node class that gives no tag of its own presents itself as an iNode.
+  const ClassTag& getClassTag() const override;
+
   virtual const unsigned short* getName() const = 0;
   virtual const unsigned short* getNamePrefix() const = 0;
   virtual void setName(const unsigned short* name) = 0;
