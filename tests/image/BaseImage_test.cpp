@@ -67,6 +67,13 @@ TEST(ImageIdentity, InterfaceClassesCannotBeCreatedOrCloned) {
                        "It is invalid to clone an interface: KorVane.data.AbstractImage");
 }
 
+TEST(ImageIdentity, AConcreteImageIsCreatedByNameAndDeletedThroughTheHost) {
+  Ptr<trel::Object> made(trel::newInstance(trel::test::wide("KorVane.data.TestImage")));
+  ASSERT_NE(made.get(), nullptr);
+  EXPECT_TRUE(made->isA(AbstractImage::Tag));
+  EXPECT_EQ(made->as<BaseImage>()->getNumberOfDimensions(), 0);
+}
+
 TEST(ImageIdentity, AnImageIsCountedByBothInstanceDetectors) {
   const long baseBefore = trel::LeakDetector::liveCount("BaseImage");
   const long abstractBefore = trel::LeakDetector::liveCount("AbstractImage");

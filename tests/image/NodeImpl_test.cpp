@@ -2,6 +2,7 @@
 // node moves, name search, the wrapped forwarders and the clone that a bare node cannot make.
 #include "image/NodeImpl.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -295,6 +296,74 @@ TEST(NodeImplForwarders, ValueClearAndProperties) {
   EXPECT_FALSE(node->hasChildren());
   EXPECT_FALSE(node->hasProperties());
   EXPECT_EQ(node->getName(), nullptr);
+}
+
+TEST(NodeImplForwarders, QueriesPassThroughAndNameTheirResultForm) {
+  Tree tree;
+  tree.a->getProperties()->setProperty(u"Width"_w, u"640"_w, false);
+  tree.parent->addNamespaceDeclaration(u"img"_w, u"urn:x"_w);
+  const trel::iNode& parent = *tree.parent;
+
+  bool found = false;
+  EXPECT_TRUE(parent.query(u"b"_w, 0, found));
+  EXPECT_TRUE(found);
+  int count = 0;
+  EXPECT_TRUE(parent.query(u"count(*)"_w, 0, count));
+  EXPECT_EQ(count, 3);
+  trel::NodeReferenceSet nodes;
+  EXPECT_TRUE(parent.query(u"*"_w, 0, nodes));
+  EXPECT_EQ(nodes.getCount(), 3u);
+  trel::PropertyReferenceSet properties;
+  EXPECT_TRUE(parent.query(u"a/@Width"_w, 0, properties));
+  EXPECT_EQ(properties.getCount(), 1u);
+  trel::BaseString<unsigned short> value;
+  EXPECT_TRUE(parent.query(u"a/@Width"_w, 0, value));
+  EXPECT_EQ(trel::test::utf8(value), "640");
+
+  const struct {
+    const char* method;
+    std::function<void()> run;
+  } refusals[] = {
+      {"query (for boolean)", [&] { parent.query(u"a["_w, 0, found); }},
+      {"query (for integer)", [&] { parent.query(u"a["_w, 0, count); }},
+      {"query (for nodes)", [&] { parent.query(u"a["_w, 0, nodes); }},
+      {"query (for properties)", [&] { parent.query(u"a["_w, 0, properties); }},
+      {"query (for string)", [&] { parent.query(u"a["_w, 0, value); }},
+  };
+  for (const auto& r : refusals) {
+    SCOPED_TRACE(r.method);
+    try {
+      r.run();
+      ADD_FAILURE() << "did not throw";
+    } catch (const trel::Exception& e) {
+      EXPECT_TRUE(endsWith(e.what(), line(r.method))) << e.what();
+    }
+  }
+}
+
+TEST(NodeImplForwarders, HostErrorsGainTheOperationLine) {
+  Tree tree;
+  trel::IntegerArrayValue path;
+  trel::BaseString<unsigned short> expression;
+  const struct {
+    const char* method;
+    std::function<void()> run;
+  } cases[] = {
+      {"assignFromNode", [&] { tree.a->assignFromNode(nullptr, true); }},
+      {"getIndexPath", [&] { tree.a->getIndexPath(path, tree.y); }},
+      {"getIndexPathExpression", [&] { tree.a->getIndexPathExpression(expression, tree.y); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.method);
+    try {
+      c.run();
+      ADD_FAILURE() << "did not throw";
+    } catch (const trel::Exception& e) {
+      EXPECT_TRUE(endsWith(e.what(), line(c.method))) << e.what();
+      const std::string message = e.what();
+      EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << "one line is added";
+    }
+  }
 }
 
 TEST(NodeImplForwarders, IndexPathsComeFromTheHost) {
