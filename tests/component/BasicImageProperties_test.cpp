@@ -109,8 +109,7 @@ TEST_F(BasicImagePropertiesTest, WritesTheCurrentValuesAgainAndIgnoresANullImage
   EXPECT_NO_THROW(component->addBasicImageProperties(nullptr));
 }
 
-TEST_F(BasicImagePropertiesTest,
-       AllocationFailureIsReportedWithTheOperation) {
+TEST_F(BasicImagePropertiesTest, AllocationFailureIsReportedWithTheOperation) {
   trel::Ptr<TestImage> image = makeImage("image", 10, 20);
   fixtures::setText(image, "ImageTag", "T");
   // The first allocation is the value of "Width"; later ones fail further on.
