@@ -4,6 +4,7 @@
 
 #include "host/AllocBase.h"
 #include "host/CPropertyCollection.h"
+#include "host/Node.h"
 #include "host/Value.h"
 #include "host/iExpression.h"
 #include "tests/support/TestSupport.h"
@@ -195,6 +196,27 @@ TEST_F(ExpressionTest, WithoutPropertiesEveryPropertyIsMissing) {
   EXPECT_FALSE(present->evaluateCondition(&empty));
   EXPECT_TRUE(missing->evaluateCondition(nullptr));
   EXPECT_FALSE(present->evaluateCondition(nullptr));
+}
+
+TEST_F(ExpressionTest, ReadsTheNodesOwnPropertiesWithoutCreatingThem) {
+  Ptr<iExpression> tagged = parse("ImageTag = 'Scan1'");
+  Ptr<iExpression> absent = parse("Width != 1 and not exists(ImageTag) and not ImageTag");
+  Ptr<Node> node = Node::newInstance();
+
+  ExpressionContext bare(nullptr, node, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(absent->evaluateCondition(&bare));
+  EXPECT_FALSE(tagged->evaluateCondition(&bare));
+  EXPECT_FALSE(node->hasProperties());
+
+  node->getProperties()->setProperty(u"ImageTag"_w, u"Scan1"_w, false);
+  ExpressionContext own(nullptr, node, nullptr, nullptr, nullptr);
+  EXPECT_TRUE(tagged->evaluateCondition(&own));
+  EXPECT_FALSE(absent->evaluateCondition(&own));
+
+  m_properties->setProperty(u"ImageTag"_w, u"Other"_w, false);
+  ExpressionContext given(nullptr, node, m_properties, nullptr, nullptr);
+  EXPECT_EQ(given.getProperties(), m_properties.get());
+  EXPECT_FALSE(tagged->evaluateCondition(&given));
 }
 
 TEST_F(ExpressionTest, EvaluationAllocatesNothing) {
