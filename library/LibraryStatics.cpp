@@ -12,8 +12,12 @@ trel::LeakDetector AbstractImage::s_instanceLeakDetector(u"AbstractImage"_w, fal
 TREL_CLASS_STATICS(AbstractImagingComponent, "KorVane.data.AbstractImagingComponent.1")
 
 // AbstractLibraryFactory
+#include "operator/AbstractLibraryFactory.h"
+TREL_CLASS_STATICS(AbstractLibraryFactory, "KorVane.data.AbstractLibraryFactory")
 
 // AbstractOperator
+#include "operator/AbstractOperator.h"
+TREL_CLASS_STATICS(AbstractOperator, "KorVane.data.AbstractOperator")
 
 // BaseImage
 #include "image/BaseImage.h"
@@ -21,15 +25,37 @@ TREL_CLASS_STATICS(BaseImage, "KorVane.data.BaseImage")
 trel::LeakDetector BaseImage::s_instanceLeakDetector(u"BaseImage"_w, false);
 
 // BaseOperator
+#include "operator/BaseOperator.h"
+TREL_CLASS_STATICS(BaseOperator, "KorVane.data.BaseOperator")
+trel::LeakDetector BaseOperator::s_instanceLeakDetector(u"BaseOperator"_w, false);
 
 // BaseOperatorFactory
+#include "operator/BaseOperatorFactory.h"
+TREL_CLASS_STATICS(BaseOperatorFactory, "KorVane.data.BaseOperatorFactory")
 
 // LibraryFactoryInfo
+#include "operator/LibraryFactoryInfo.h"
+TREL_CLASS_STATICS(LibraryFactoryInfo, "KorVane.data.LibraryFactoryInfo")
 
 // OperationInfo
+#include "operator/OperationInfo.h"
+TREL_CLASS_STATICS(OperationInfo, "KorVane.data.OperationInfo")
+trel::LeakDetector OperationInfo::s_instanceLeakDetector(u"OperationInfo"_w, false);
 
 // OperatorFactory, then s_operatorFactoryManager and s_masterFactoryGlobalVarName
+#include "operator/FactoryState.h"
+#include "operator/OperatorFactory.h"
+#include "operator/OperatorFactoryManager.h"
+TREL_CLASS_STATICS(OperatorFactory, "KorVane.data.OperatorFactory")
+std::atomic<OperatorFactory*> OperatorFactory::m_pOperatorFactoryManager{nullptr};
+OperatorFactoryManager s_operatorFactoryManager;
+const trel::BaseString<unsigned short> s_masterFactoryGlobalVarName(
+    u"/korvane/imaging/Imaging_MasterFactory_ConfigPath"_w);
 
 // OperatorFactoryManager, then OperatorFactoryManager::m_operatorFactoryConfigFilePaths
+TREL_CLASS_STATICS(OperatorFactoryManager, "KorVane.data.OperatorFactoryManager")
+OperatorFactoryManager::PathList OperatorFactoryManager::m_operatorFactoryConfigFilePaths;
 
 // SingleLibraryFactoryManager, then s_libraryIdentifier
+#include "operator/SingleLibraryFactoryManager.h"
+TREL_CLASS_STATICS(SingleLibraryFactoryManager, "KorVane.data.SingleLibraryFactoryManager")

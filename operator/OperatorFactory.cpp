@@ -1,0 +1,124 @@
+// The operator factory facade over the process-wide manager, and its configuration from the
+// host globals.
+#include "operator/OperatorFactory.h"
+
+#include "component/AbstractImagingComponent.h"
+#include "operator/FactoryState.h"
+#include "operator/OperatorFactoryManager.h"
+
+TREL_INTERFACE_IDENTITY(OperatorFactory, "OperatorFactory")
+TREL_SEEK_IDENTITY(OperatorFactory, BaseOperatorFactory)
+
+namespace {
+
+constexpr int kConfiguredNow = 0;
+constexpr int kAlreadyConfigured = 2;
+constexpr int kPathsNotStored = -4;
+constexpr int kNoLibraryPaths = -6;
+
+using WideString = OperatorFactory::WideString;
+
+/// The value of a host global variable when it is set and not empty.
+bool readNonEmptyGlobal(const trel::iContext* context, const WideString& name, WideString& value) {
+  return AbstractImagingComponent::getGlobalAsString(context, name, value) && !value.isEmpty();
+}
+
+WideString masterConfigFilePath(const trel::iContext* context) {
+  WideString value;
+  const bool found =
+      AbstractImagingComponent::getGlobalAsString(context, s_masterFactoryGlobalVarName, value);
+  if (!found || value.isEmpty()) {
+    throw trel::Exception(
+        u"Error: Failed to find imaging global master factory path. Found [%ls]: status[%i]."_w,
+        value.isAbsent() ? u""_w : value.c_str(), found ? 1 : 0);
+  }
+  return value;
+}
+
+/// The values of the globals that the master file's lines name, where set and not empty.
+OperatorFactory::PathList libraryConfigFilePaths(const trel::iContext* context,
+                                                 const WideString& masterPath) {
+  OperatorFactory::PathList masterPaths;
+  masterPaths.append(masterPath);
+  SingleLibraryFactoryManager::ManagerList masterLines;
+  SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(masterPaths, masterLines);
+  OperatorFactory::PathList names;
+  for (const trel::Ptr<SingleLibraryFactoryManager>& line : masterLines) {
+    if (!line) continue;
+    LibraryFactoryInfo info;
+    line->getLibraryFactoryInfo(info);
+    names.append(info.m_globalVariableName);
+  }
+  OperatorFactory::PathList paths;
+  for (const WideString& name : names) {
+    WideString value;
+    if (readNonEmptyGlobal(context, name, value)) paths.append(value);
+  }
+  return paths;
+}
+
+}  // namespace
+
+OperatorFactory::OperatorFactory() = default;
+
+OperatorFactory::OperatorFactory(const OperatorFactory& that) : BaseOperatorFactory(that) {}
+
+OperatorFactory::~OperatorFactory() = default;
+
+int OperatorFactory::getOperatorCatalog(trel::Array<OperationInfo>& catalog) {
+  return processManager().getOperatorCatalog(catalog);
+}
+
+bool OperatorFactory::ensureFactoryManagerConstructed() {
+  if (m_pOperatorFactoryManager.load(std::memory_order_acquire) == nullptr) {
+    m_pOperatorFactoryManager.store(&s_operatorFactoryManager, std::memory_order_release);
+  }
+  return true;
+}
+
+OperatorFactory& OperatorFactory::processManager() {
+  ensureFactoryManagerConstructed();
+  return *m_pOperatorFactoryManager.load(std::memory_order_acquire);
+}
+
+bool OperatorFactory::holdsConfigFilePaths(const OperatorFactory& manager) {
+  PathList paths;
+  return manager.getManagersConfigFilePaths(paths) == 0 && paths.getCount() > 0;
+}
+
+bool OperatorFactory::isOperatorFactoryConfigured() {
+  OperatorFactory& manager = processManager();
+  const std::lock_guard<std::mutex> lock(factoryStateMutex());
+  return holdsConfigFilePaths(manager);
+}
+
+int OperatorFactory::configureOperatorFactory(const trel::iContext* context) {
+  OperatorFactory& manager = processManager();
+  // One configuration at a time: a second caller waits and then finds the paths stored.
+  const std::lock_guard<std::mutex> lock(factoryStateMutex());
+  if (holdsConfigFilePaths(manager)) return kAlreadyConfigured;
+  const PathList paths = libraryConfigFilePaths(context, masterConfigFilePath(context));
+  if (paths.isEmpty()) return kNoLibraryPaths;
+  return manager.setManagersConfigFilePaths(paths) == 0 ? kConfiguredNow : kPathsNotStored;
+}
+
+trel::Ptr<BaseOperator> OperatorFactory::newInstanceOfOperator(OperationInfo& info) {
+  return trel::Ptr<BaseOperator>(processManager().constructOperator(info));
+}
+
+OperatorFactory::WideString OperatorFactory::getMasterFactoryGlobalVarName() {
+  ensureFactoryManagerConstructed();
+  return s_masterFactoryGlobalVarName;
+}
+
+int OperatorFactory::getOperatorFactoryConfigFilePaths(PathList& paths) {
+  OperatorFactory& manager = processManager();
+  const std::lock_guard<std::mutex> lock(factoryStateMutex());
+  return manager.getManagersConfigFilePaths(paths);
+}
+
+int OperatorFactory::setOperatorFactoryConfigFilePaths(const PathList& paths) {
+  OperatorFactory& manager = processManager();
+  const std::lock_guard<std::mutex> lock(factoryStateMutex());
+  return manager.setManagersConfigFilePaths(paths);
+}

@@ -1,0 +1,60 @@
+// The operator factory facade: static operations over the one process-wide manager. The factory
+// is configured once per process from host global variables and then builds operators by
+// library name.
+#pragma once
+
+#include <atomic>
+
+#include "containers/Array.h"
+#include "containers/BaseString.h"
+#include "containers/Ptr.h"
+#include "host/iContext.h"
+#include "operator/BaseOperator.h"
+#include "operator/BaseOperatorFactory.h"
+
+class TREL_IMAGING_API OperatorFactory : public BaseOperatorFactory {
+  TREL_CLASS_IDENTITY(OperatorFactory)
+
+  using WideString = trel::BaseString<unsigned short>;
+  using PathList = trel::Array<WideString>;
+
+  ~OperatorFactory() override;
+
+  /// The body forwards to the process-wide manager; the slot stays abstract.
+  int getOperatorCatalog(trel::Array<OperationInfo>& catalog) override = 0;
+
+  /// True when the library configuration paths are stored.
+  static bool isOperatorFactoryConfigured();
+  /// Reads the master configuration file named by the master global variable and stores the
+  /// library configuration paths that the globals named there hold. 2 already configured,
+  /// 0 configured now, -4 the paths could not be stored, -6 no library path was found. Raises
+  /// when the master global variable is missing or empty.
+  static int configureOperatorFactory(const trel::iContext* context);
+  /// A new operator from the first configured library of the operation's library author name
+  /// whose factory builds one, or a null reference.
+  static trel::Ptr<BaseOperator> newInstanceOfOperator(OperationInfo& info);
+  static WideString getMasterFactoryGlobalVarName();
+  /// Copies the stored library configuration paths; always 0.
+  static int getOperatorFactoryConfigFilePaths(PathList& paths);
+
+ protected:
+  OperatorFactory();
+  OperatorFactory(const OperatorFactory& that);
+  OperatorFactory& operator=(const OperatorFactory&) = default;
+
+  /// The callers hold factoryStateMutex() while they run.
+  virtual int getManagersConfigFilePaths(PathList& paths) const = 0;
+  virtual int setManagersConfigFilePaths(const PathList& paths) = 0;
+
+  /// Stores the paths unless some are stored already: 0, or -1 changing nothing.
+  static int setOperatorFactoryConfigFilePaths(const PathList& paths);
+
+  /// The manager the static operations use: the process-wide one, once any of them has run.
+  static std::atomic<OperatorFactory*> m_pOperatorFactoryManager;
+
+ private:
+  static bool ensureFactoryManagerConstructed();
+  static OperatorFactory& processManager();
+  /// The stored paths; the caller holds factoryStateMutex().
+  static bool holdsConfigFilePaths(const OperatorFactory& manager);
+};

@@ -1,0 +1,81 @@
+// Several threads using the process-wide factory for the first time at once: one configures it,
+// one set of library managers and one factory per library are built, and every thread gets its
+// operator.
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/LeakDetector.h"
+#include "operator/OperatorFactory.h"
+#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using FactoryConcurrency = optest::FactoryStateTest;
+
+struct Outcome {
+  int status = -100;
+  int built = 0;
+  std::string error;
+};
+
+TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
+  constexpr int kThreads = 8;
+  constexpr int kRequestsPerThread = 50;
+  optest::TempDirectory directory;
+  optest::GlobalsContext globals;
+  globals.set(
+      "FiltersConfigPath",
+      directory.write("filters.cfg",
+                      optest::libraryLine("Other", "TestOperators.data.RefusingFactory") +
+                          optest::libraryLine("Filters", "TestOperators.data.InvertFactory")));
+  globals.set("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
+              directory.write("master.cfg", "FiltersConfigPath;master line;third;unused\n"));
+  const int created = optest::InvertFactory::counters.created;
+  const long managers = trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager");
+
+  std::vector<Outcome> outcomes(kThreads);
+  // Every thread configures at once, then every thread asks for its first operator at once.
+  std::latch configure(kThreads);
+  std::latch request(kThreads);
+  std::vector<std::thread> threads;
+  for (Outcome& outcome : outcomes) {
+    threads.emplace_back([&outcome, &configure, &request, &globals] {
+      configure.arrive_and_wait();
+      try {
+        outcome.status = OperatorFactory::configureOperatorFactory(globals.get());
+      } catch (const std::exception& e) {
+        outcome.error = e.what();
+      }
+      request.arrive_and_wait();
+      try {
+        for (int i = 0; i < kRequestsPerThread; ++i) {
+          OperationInfo info(u"Invert"_w, u"Filters"_w, u"1.0"_w);
+          const trel::Ptr<BaseOperator> op = OperatorFactory::newInstanceOfOperator(info);
+          if (optest::builtBy(op) == "InvertFactory/Invert") ++outcome.built;
+        }
+      } catch (const std::exception& e) {
+        outcome.error += e.what();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  int configuredNow = 0;
+  for (const Outcome& outcome : outcomes) {
+    EXPECT_EQ(outcome.error, "");
+    EXPECT_TRUE(outcome.status == 0 || outcome.status == 2) << outcome.status;
+    if (outcome.status == 0) ++configuredNow;
+    EXPECT_EQ(outcome.built, kRequestsPerThread);
+  }
+  EXPECT_EQ(configuredNow, 1);
+  EXPECT_EQ(optest::InvertFactory::counters.created, created + 1);
+  EXPECT_EQ(trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager"),
+            managers + 2);
+}
+
+}  // namespace

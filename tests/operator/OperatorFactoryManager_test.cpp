@@ -1,0 +1,180 @@
+// The manager behind the operator factory: the once-only path list, loading the library managers
+// and the walk that picks the library whose factory builds the operator.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/AllocBase.h"
+#include "host/LeakDetector.h"
+#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using optest::builtBy;
+using optest::libraryLine;
+using optest::ManagerAccess;
+using optest::paths;
+using optest::TempDirectory;
+
+constexpr const char* kInvert = "TestOperators.data.InvertFactory";
+constexpr const char* kSecond = "TestOperators.data.SecondInvertFactory";
+constexpr const char* kRefusing = "TestOperators.data.RefusingFactory";
+
+long liveLibraryManagers() {
+  return trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager");
+}
+
+class OperatorFactoryManagerTest : public optest::FactoryStateTest {
+ protected:
+  /// Stores one library configuration file holding `content` as the process's path list.
+  void configure(const std::string& content) {
+    ASSERT_EQ(
+        m_manager.setManagersConfigFilePaths(paths({m_directory.write("library.cfg", content)})),
+        0);
+  }
+
+  /// The name of the operator built for an operation of that short and library name.
+  std::string build(const std::string& operation, const std::string& library) {
+    OperationInfo info(trel::test::wide(operation), trel::test::wide(library), u"1.0"_w);
+    trel::Ptr<BaseOperator> built(m_manager.constructOperator(info));
+    return builtBy(built);
+  }
+
+  TempDirectory m_directory;
+  ManagerAccess m_manager;
+};
+
+TEST_F(OperatorFactoryManagerTest, PathListIsSetOncePerProcess) {
+  EXPECT_EQ(m_manager.setManagersConfigFilePaths(paths({"/first.cfg", "/second.cfg"})), 0);
+  EXPECT_EQ(m_manager.setManagersConfigFilePaths(paths({"/other.cfg"})), -1);
+
+  ManagerAccess another;
+  optest::PathList seen = paths({"/stale.cfg"});
+  EXPECT_EQ(another.getManagersConfigFilePaths(seen), 0);
+  ASSERT_EQ(seen.getCount(), 2u);
+  EXPECT_EQ(trel::test::utf8(seen[0]), "/first.cfg");
+  EXPECT_EQ(trel::test::utf8(seen[1]), "/second.cfg");
+  EXPECT_EQ(another.setManagersConfigFilePaths(paths({"/other.cfg"})), -1);
+}
+
+TEST_F(OperatorFactoryManagerTest, WithoutConfigurationNothingIsBuiltOrLoaded) {
+  const long managers = liveLibraryManagers();
+  EXPECT_EQ(build("Invert", "Filters"), "<null>");
+  EXPECT_EQ(build("Invert", "Filters"), "<null>");
+  EXPECT_EQ(liveLibraryManagers(), managers);
+}
+
+TEST_F(OperatorFactoryManagerTest, LibraryNamesMatchExactly) {
+  configure(libraryLine("Filters", kInvert) + libraryLine(" Spaced Filters ", kSecond) +
+            libraryLine("", kSecond));
+  const struct {
+    const char* library;
+    const char* builtBy;
+  } cases[] = {
+      {"Filters", "InvertFactory/Invert"},
+      {"filters", "<null>"},
+      {"FILTERS", "<null>"},
+      {"Filters ", "<null>"},
+      {" Spaced Filters ", "SecondInvertFactory/Invert"},
+      {"Spaced Filters", "<null>"},
+      {"", "SecondInvertFactory/Invert"},
+      {"Unknown", "<null>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("[") + c.library + "]");
+    EXPECT_EQ(build("Invert", c.library), c.builtBy);
+  }
+  EXPECT_EQ(build("Blur", "Filters"), "<null>");
+}
+
+TEST_F(OperatorFactoryManagerTest, UnsetLibraryNameMatchesNoConfiguredLine) {
+  configure(libraryLine("", kInvert));
+  OperationInfo info;
+  EXPECT_TRUE(info.getLibraryAuthorName().isAbsent());
+  info.setDescriptionShortName(u"Invert"_w);
+  EXPECT_EQ(m_manager.constructOperator(info), nullptr);
+}
+
+TEST_F(OperatorFactoryManagerTest, FirstMatchingLibraryThatBuildsWins) {
+  configure(libraryLine("Other", kInvert) + libraryLine("Filters", kRefusing) +
+            libraryLine("Filters", kSecond) + libraryLine("Filters", kInvert));
+  const int refusals = optest::RefusingFactory::counters.requests;
+  const int unused = optest::InvertFactory::counters.created;
+  EXPECT_EQ(build("Invert", "Filters"), "SecondInvertFactory/Invert");
+  EXPECT_EQ(optest::RefusingFactory::counters.requests, refusals + 1);
+  // Libraries after the one that built, and libraries of other names, are never reached.
+  EXPECT_EQ(optest::InvertFactory::counters.created, unused);
+}
+
+TEST_F(OperatorFactoryManagerTest, FilesAreReadInPathOrder) {
+  ASSERT_EQ(m_manager.setManagersConfigFilePaths(
+                paths({m_directory.file("missing.cfg"),
+                       m_directory.write("second.cfg", libraryLine("Filters", kSecond)),
+                       m_directory.write("first.cfg", libraryLine("Filters", kInvert))})),
+            0);
+  EXPECT_EQ(build("Invert", "Filters"), "SecondInvertFactory/Invert");
+}
+
+TEST_F(OperatorFactoryManagerTest, UnknownFactoryClassGivesNullAndIsAskedForAgain) {
+  configure(libraryLine("Filters", optest::LateFactoryClass::kName));
+  EXPECT_EQ(build("Invert", "Filters"), "<null>");
+  const optest::LateFactoryClass registered;
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+}
+
+TEST_F(OperatorFactoryManagerTest, LibraryManagersAreLoadedOnceAndSharedByCopies) {
+  configure(libraryLine("Filters", kInvert));
+  const long managers = liveLibraryManagers();
+  const int created = optest::InvertFactory::counters.created;
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+  EXPECT_EQ(liveLibraryManagers(), managers + 1);
+
+  ManagerAccess copy(m_manager);
+  OperationInfo info(u"Invert"_w, u"Filters"_w, u"1.0"_w);
+  trel::Ptr<BaseOperator> built(copy.constructOperator(info));
+  EXPECT_EQ(builtBy(built), "InvertFactory/Invert");
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+  EXPECT_EQ(liveLibraryManagers(), managers + 1);
+  EXPECT_EQ(optest::InvertFactory::counters.created, created + 1);
+}
+
+TEST_F(OperatorFactoryManagerTest, FilesWithoutConfigurationAreReadAgainOnEveryRequest) {
+  const std::string path = m_directory.write("library.cfg", "// nothing yet\n");
+  ASSERT_EQ(m_manager.setManagersConfigFilePaths(paths({path})), 0);
+  EXPECT_EQ(build("Invert", "Filters"), "<null>");
+  m_directory.write("library.cfg", libraryLine("Filters", kInvert));
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+}
+
+TEST_F(OperatorFactoryManagerTest, FileThatFailedPartWayCannotBeLoadedAgain) {
+  const std::string first = libraryLine("Filters", kInvert);
+  // The allocations that loading a one-line file takes, so that the second line's manager is the
+  // one refused below.
+  std::uint64_t oneLine = 0;
+  {
+    SingleLibraryFactoryManager::ManagerList loaded;
+    const std::uint64_t before = trel::AllocBase::allocationCount();
+    ASSERT_EQ(SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(
+                  paths({m_directory.write("probe.cfg", first)}), loaded),
+              1);
+    oneLine = trel::AllocBase::allocationCount() - before;
+  }
+  configure(first + libraryLine("Filters", kSecond));
+  OperationInfo info(u"Invert"_w, u"Filters"_w, u"1.0"_w);
+  trel::AllocBase::failAllocationAfter(oneLine + 1);
+  EXPECT_EQ(m_manager.constructOperator(info), nullptr);
+  trel::AllocBase::failAllocationAfter(0);
+  EXPECT_THROW_MESSAGE(m_manager.constructOperator(info), trel::Exception,
+                       "Lib Factory already created. Can not initialize a second time.");
+}
+
+TEST_F(OperatorFactoryManagerTest, OffersNoCatalog) {
+  trel::Array<OperationInfo> catalog;
+  catalog.append(OperationInfo());
+  EXPECT_EQ(m_manager.getOperatorCatalog(catalog), -444);
+  EXPECT_EQ(m_manager.OperatorFactory::getOperatorCatalog(catalog), -444);
+  EXPECT_EQ(catalog.getCount(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The operator factory facade: configuration from the host globals, once per process, and
+// operators built through the process-wide manager.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/LeakDetector.h"
+#include "operator/OperatorFactory.h"
+#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+using optest::builtBy;
+using optest::libraryLine;
+using optest::ManagerAccess;
+using optest::paths;
+
+constexpr const char* kMasterVariable = "/korvane/imaging/Imaging_MasterFactory_ConfigPath";
+
+std::string masterLine(const std::string& globalVariable) {
+  return globalVariable + ";master line;third;unused\n";
+}
+
+std::vector<std::string> configuredPaths() {
+  optest::PathList stored;
+  EXPECT_EQ(OperatorFactory::getOperatorFactoryConfigFilePaths(stored), 0);
+  std::vector<std::string> texts;
+  for (const auto& path : stored) texts.push_back(trel::test::utf8(path));
+  return texts;
+}
+
+std::string build(const std::string& operation, const std::string& library) {
+  OperationInfo info(trel::test::wide(operation), trel::test::wide(library), u"1.0"_w);
+  return builtBy(OperatorFactory::newInstanceOfOperator(info));
+}
+
+class OperatorFactoryTest : public optest::FactoryStateTest {
+ protected:
+  /// Writes the master file and points the master global variable at it.
+  void master(const std::string& content) {
+    m_globals.set(kMasterVariable, m_directory.write("master.cfg", content));
+  }
+  /// Writes a library file and sets the global variable that names it.
+  std::string library(const std::string& globalVariable, const std::string& content) {
+    const std::string path = m_directory.write(globalVariable + ".cfg", content);
+    m_globals.set(globalVariable, path);
+    return path;
+  }
+
+  optest::TempDirectory m_directory;
+  optest::GlobalsContext m_globals;
+};
+
+TEST_F(OperatorFactoryTest, MasterVariableName) {
+  EXPECT_EQ(trel::test::utf8(OperatorFactory::getMasterFactoryGlobalVarName()), kMasterVariable);
+}
+
+TEST_F(OperatorFactoryTest, UnconfiguredFactoryBuildsNothing) {
+  const long managers = trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager");
+  EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
+  EXPECT_EQ(build("Invert", "Filters"), "<null>");
+  EXPECT_TRUE(configuredPaths().empty());
+  EXPECT_EQ(trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager"), managers);
+}
+
+TEST_F(OperatorFactoryTest, MissingOrEmptyMasterPathRaises) {
+  const std::string message = "Error: Failed to find imaging global master factory path. Found ";
+  EXPECT_THROW_MESSAGE(OperatorFactory::configureOperatorFactory(nullptr), trel::Exception,
+                       message + "[]: status[0].");
+  EXPECT_THROW_MESSAGE(OperatorFactory::configureOperatorFactory(m_globals.get()), trel::Exception,
+                       message + "[]: status[0].");
+  m_globals.set(kMasterVariable, "");
+  EXPECT_THROW_MESSAGE(OperatorFactory::configureOperatorFactory(m_globals.get()), trel::Exception,
+                       message + "[]: status[1].");
+  EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
+}
+
+TEST_F(OperatorFactoryTest, MasterFileWhoseGlobalsAreUndefinedIsTriedAgain) {
+  master(masterLine("FiltersConfigPath") + masterLine("MoreFiltersConfigPath"));
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -6);
+  EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
+  EXPECT_EQ(build("Invert", "Filters"), "<null>");
+
+  const std::string path =
+      library("FiltersConfigPath", libraryLine("Filters", "TestOperators.data.InvertFactory"));
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 0);
+  EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
+  EXPECT_EQ(configuredPaths(), std::vector<std::string>{path});
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+}
+
+TEST_F(OperatorFactoryTest, MasterFileWithoutConfigurationLinesGivesNoPaths) {
+  library("FiltersConfigPath", libraryLine("Filters", "TestOperators.data.InvertFactory"));
+  master("// FiltersConfigPath;master line;third;unused\nFiltersConfigPath;a;b\n");
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -6);
+  m_globals.set(kMasterVariable, m_directory.file("missing-master.cfg"));
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -6);
+  EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
+}
+
+TEST_F(OperatorFactoryTest, ConfiguresOnceFromTheGlobalsTheMasterFileNames) {
+  const std::string filters =
+      library("FiltersConfigPath", libraryLine("Filters", "TestOperators.data.InvertFactory"));
+  const std::string more = library("MoreFiltersConfigPath",
+                                   libraryLine("More", "TestOperators.data.SecondInvertFactory"));
+  library("ShortLine", libraryLine("Short", "TestOperators.data.InvertFactory"));
+  m_globals.set("EmptyConfigPath", "");
+  master(masterLine("FiltersConfigPath") + masterLine("UndefinedConfigPath") +
+         masterLine("EmptyConfigPath") + "ShortLine;a;b;c\n" + masterLine("MoreFiltersConfigPath"));
+
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 0);
+  EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
+  EXPECT_EQ(configuredPaths(), (std::vector<std::string>{filters, more}));
+
+  // Configured once: neither a second configuration nor new paths change anything.
+  master(masterLine("ShortLine"));
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 2);
+  EXPECT_EQ(ManagerAccess::setOperatorFactoryConfigFilePaths(paths({"/elsewhere.cfg"})), -1);
+  EXPECT_EQ(configuredPaths(), (std::vector<std::string>{filters, more}));
+
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+  EXPECT_EQ(build("Invert", "More"), "SecondInvertFactory/Invert");
+  EXPECT_EQ(build("Invert", "Short"), "<null>");
+}
+
+TEST_F(OperatorFactoryTest, PathsStoredDirectlyConfigureTheFactory) {
+  const std::string path =
+      m_directory.write("library.cfg", libraryLine("Filters", "TestOperators.data.InvertFactory"));
+  EXPECT_EQ(ManagerAccess::setOperatorFactoryConfigFilePaths(paths({path})), 0);
+  EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(nullptr), 2);
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+}
+
+}  // namespace
