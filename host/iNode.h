@@ -8,6 +8,7 @@
 #include "host/ComponentObject.h"
 #include "host/Export.h"
 #include "host/Value.h"
+#include "host/iProperty.h"
 
 namespace trel {
 
