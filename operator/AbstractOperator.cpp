@@ -42,6 +42,7 @@ bool AbstractOperator::getSuccess() {
 }
 
 void AbstractOperator::initialize(trel::iContext*, NodeList& inputs) {
+  // Compared as numbers, so that a negative requirement does not wrap to a huge count.
   if (static_cast<std::int64_t>(inputs.getCount()) < m_numberOfInputs) {
     throw trel::Exception(u"Invalid number of inputs."_w);
   }

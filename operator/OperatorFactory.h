@@ -55,6 +55,6 @@ class TREL_IMAGING_API OperatorFactory : public BaseOperatorFactory {
  private:
   static bool ensureFactoryManagerConstructed();
   static OperatorFactory& processManager();
-  /// The stored paths; the caller holds factoryStateMutex().
+  /// True when library configuration paths are stored; the caller holds factoryStateMutex().
   static bool holdsConfigFilePaths(const OperatorFactory& manager);
 };
