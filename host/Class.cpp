@@ -1,17 +1,21 @@
 // The process-wide class registry.
 #include "host/Class.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace trel {
 
 namespace {
 
+// Every registered class object per name, oldest first; the newest one answers. Two libraries may
+// register the same class name, and unloading one of them must leave the other's class known.
 struct Registry {
   std::mutex mutex;
-  std::map<std::string, Class*> classes;
+  std::map<std::string, std::vector<Class*>> classes;
 };
 
 // Never destroyed: class objects of libraries unload after this library's statics may be gone.
@@ -29,12 +33,10 @@ void Class::setClass(Class* registered) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   const std::string name = getTag().getText();
-  if (registered != nullptr) {
-    r.classes[name] = registered;
-    return;
-  }
-  auto it = r.classes.find(name);
-  if (it != r.classes.end() && it->second == this) r.classes.erase(it);
+  std::vector<Class*>& objects = r.classes[name];
+  std::erase(objects, registered != nullptr ? registered : this);
+  if (registered != nullptr) objects.push_back(registered);
+  if (objects.empty()) r.classes.erase(name);
 }
 
 void Class::ClearPool() {}
@@ -50,7 +52,7 @@ const Class* Class::find(const char* name) {
   Registry& r = registry();
   std::lock_guard<std::mutex> lock(r.mutex);
   auto it = r.classes.find(name);
-  return it == r.classes.end() ? nullptr : it->second;
+  return it == r.classes.end() ? nullptr : it->second.back();
 }
 
 Array<BaseString<char>> Class::registeredNames() {

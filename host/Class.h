@@ -21,7 +21,9 @@ class TREL_HOST_API Class {
   /// A new default object of the class; interface classes throw.
   virtual Object* createInstance() const = 0;
 
-  /// Registers `registered` under this class's tag text; null removes the registration.
+  /// Registers `registered` under this class's tag text; null removes this class object's
+  /// registration. When several class objects share a name, the newest one still registered
+  /// answers for it.
   void setClass(Class* registered);
 
   /// Pooled instances are not kept by this host: nothing to clear.

@@ -170,7 +170,7 @@ std::vector<unsigned short> narrowMessage(const char* fmt, ...) {
 
 MemoryException::MemoryException(int count, int elementSize)
     : Exception(FromText{},
-                narrowMessage("Out of memory: could not allocate %i elements of %i bytes", count,
+                narrowMessage("Out of memory: could not allocate %u elements of %u bytes", count,
                               elementSize)),
       m_count(count),
       m_elementSize(elementSize) {}

@@ -46,7 +46,9 @@ class TREL_HOST_API Exception : public std::exception {
   std::string m_utf8;
 };
 
-/// Storage could not be had: the element count asked for and the element size.
+/// Storage could not be had: the element count asked for and the element size. Both are sizes,
+/// so the message shows them as unsigned values: a capacity above the largest int still reads
+/// as the number asked for.
 class TREL_HOST_API MemoryException : public Exception {
  public:
   MemoryException(int count, int elementSize);

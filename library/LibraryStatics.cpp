@@ -59,3 +59,5 @@ OperatorFactoryManager::PathList OperatorFactoryManager::m_operatorFactoryConfig
 // SingleLibraryFactoryManager, then s_libraryIdentifier
 #include "operator/SingleLibraryFactoryManager.h"
 TREL_CLASS_STATICS(SingleLibraryFactoryManager, "KorVane.data.SingleLibraryFactoryManager")
+#include "library/LibraryEntry.h"
+trel::BaseString<char> s_libraryIdentifier;

@@ -1,0 +1,69 @@
+// The host allocator: its counters, size overflow, and the hook that makes one allocation fail.
+#include "host/AllocBase.h"
+
+#include <cstddef>
+#include <cstdint>
+
+#include "tests/support/TestSupport.h"
+
+namespace trel {
+namespace {
+
+TEST(AllocBase, CountsAllocationsAndLiveBytes) {
+  const std::uint64_t calls = AllocBase::allocationCount();
+  const std::int64_t live = AllocBase::liveBytes();
+  void* block = AllocBase::_alloc(100);
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
+  EXPECT_EQ(AllocBase::allocationCount(), calls + 1);
+  EXPECT_EQ(AllocBase::liveBytes(), live + 100);
+  void* array = AllocBase::_allocArray(3, 4);
+  EXPECT_EQ(AllocBase::liveBytes(), live + 112);
+  AllocBase::_free(block);
+  AllocBase::_free(array);
+  AllocBase::_free(nullptr);
+  EXPECT_EQ(AllocBase::liveBytes(), live);
+  void* empty = AllocBase::_alloc(0);
+  EXPECT_NE(empty, nullptr);
+  AllocBase::_free(empty);
+}
+
+TEST(AllocBase, AnArrayWhoseByteSizeDoesNotFitIsRefused) {
+  const std::uint64_t calls = AllocBase::allocationCount();
+  EXPECT_EQ(AllocBase::_allocArray(0x80000000u, 2), nullptr);
+  EXPECT_EQ(AllocBase::_allocArray(0xFFFFFFFFu, 0xFFFFFFFFu), nullptr);
+  EXPECT_EQ(AllocBase::_allocArray(std::uint64_t{1} << 40, 1), nullptr);
+  EXPECT_EQ(AllocBase::allocationCount(), calls);
+}
+
+TEST(AllocBase, TheHookFailsExactlyTheAllocationItNames) {
+  struct Case {
+    std::uint64_t n;
+    int failing;  // 1-based index of the allocation that fails among four, 0 for none
+  };
+  const Case cases[] = {{1, 1}, {3, 3}, {0, 0}, {5, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    AllocBase::failAllocationAfter(c.n);
+    EXPECT_FALSE(AllocBase::failureTriggered());
+    for (int i = 1; i <= 4; ++i) {
+      void* block = AllocBase::_alloc(8);
+      EXPECT_EQ(block == nullptr, i == c.failing) << "allocation " << i;
+      AllocBase::_free(block);
+    }
+    EXPECT_EQ(AllocBase::failureTriggered(), c.failing != 0);
+    AllocBase::failAllocationAfter(0);
+  }
+}
+
+TEST(AllocBase, AFailedAllocationIsNotCounted) {
+  const std::uint64_t calls = AllocBase::allocationCount();
+  const std::int64_t live = AllocBase::liveBytes();
+  AllocBase::failAllocationAfter(1);
+  EXPECT_EQ(AllocBase::_alloc(64), nullptr);
+  EXPECT_EQ(AllocBase::allocationCount(), calls);
+  EXPECT_EQ(AllocBase::liveBytes(), live);
+}
+
+}  // namespace
+}  // namespace trel

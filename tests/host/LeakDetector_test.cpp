@@ -1,0 +1,61 @@
+// Leak detectors: live counts per name in one process-wide table.
+#include "host/LeakDetector.h"
+
+#include "host/WideText.h"
+#include "tests/support/TestSupport.h"
+
+namespace trel {
+namespace {
+
+TEST(LeakDetector, AddAndSubCountLiveObjectsPerName) {
+  LeakDetector detector("Test.Leak.Counted", false);
+  int a = 0;
+  int b = 0;
+  detector.Add(&a, "a");
+  detector.Add(&b, u"b"_w);
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Counted"), 2);
+  EXPECT_EQ(LeakDetector::snapshot().at("Test.Leak.Counted"), 2);
+  detector.Sub(&a);
+  detector.Sub(&b);
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Counted"), 0);
+}
+
+TEST(LeakDetector, DetectorsOfOneNameShareTheCount) {
+  LeakDetector first("Test.Leak.Shared", false);
+  LeakDetector second(u"Test.Leak.Shared"_w, true);
+  int object = 0;
+  first.Add(&object, "shared");
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Shared"), 1);
+  second.Sub(&object);
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Shared"), 0);
+}
+
+TEST(LeakDetector, AWideNameIsKeptAsUtf8) {
+  LeakDetector detector(u"Test.Leak.\u00C9"_w, false);
+  int object = 0;
+  detector.Add(&object, static_cast<const unsigned short*>(nullptr));
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.\xC3\x89"), 1);
+  detector.Sub(&object);
+}
+
+TEST(LeakDetector, AnUnnamedDetectorCountsNothingUntilItIsNamed) {
+  LeakDetector detector;
+  int object = 0;
+  detector.Add(&object, "unnamed");
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Late"), 0);
+  detector.SetName("Test.Leak.Late");
+  detector.Add(&object, "named");
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Late"), 1);
+  detector.Sub(&object);
+  detector.SetName(nullptr);
+  detector.Add(&object, "unnamed again");
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Late"), 0);
+}
+
+TEST(LeakDetector, ANameNeverUsedCountsZero) {
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.NeverUsed"), 0);
+  EXPECT_EQ(LeakDetector::snapshot().count("Test.Leak.NeverUsed"), 0u);
+}
+
+}  // namespace
+}  // namespace trel

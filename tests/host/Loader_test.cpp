@@ -1,0 +1,158 @@
+// The plug-in loader, driven with the test plug-ins of tests/plugins: entry points called on
+// load and unload, the library's identifier, and every failure reported with its reason.
+#include "host/Loader.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "containers/Ptr.h"
+#include "host/CZelLibraryUtils.h"
+#include "host/Class.h"
+#include "tests/support/TestSupport.h"
+
+namespace trel {
+namespace {
+
+constexpr const char* kWellBehaved = TREL_TEST_PLUGIN_WELL_BEHAVED_PATH;
+constexpr const char* kPluginClass = "Test.PluginObject";
+
+std::string fileName(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
+
+// The system loader's own text for a library that cannot be opened.
+std::string systemErrorFor(const std::string& path) {
+  dlerror();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle != nullptr) {
+    dlclose(handle);
+    return "";
+  }
+  return dlerror();
+}
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_directory =
+        std::filesystem::temp_directory_path() /
+        ("trel-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(m_directory);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_directory); }
+
+  std::filesystem::path m_directory;
+};
+
+TEST_F(LoaderTest, LoadingAttachesAndRegistersAndUnloadingUndoesIt) {
+  const std::size_t first = CZelLibraryUtils::registrationCount();
+  Loader loader;
+  loader.load(kWellBehaved);
+  ASSERT_TRUE(loader.isLoaded());
+  EXPECT_STREQ(loader.getPath().c_str(), kWellBehaved);
+
+  // DllMain received an address inside the plug-in: the identifier it recorded is its file name.
+  const std::string identifier = fileName(kWellBehaved);
+  EXPECT_EQ(std::string(loader.getIdentifier().c_str()), identifier);
+  Dl_info info{};
+  ASSERT_NE(dladdr(loader.getModule(), &info), 0);
+  EXPECT_EQ(fileName(info.dli_fname), identifier);
+  EXPECT_NE(loader.findSymbol("DllUnregisterServer"), nullptr);
+  EXPECT_EQ(loader.findSymbol("NoSuchSymbol"), nullptr);
+
+  ASSERT_NE(Class::find(kPluginClass), nullptr);
+  {
+    Ptr<Object> object(newInstance(test::wide(kPluginClass)));
+    ASSERT_NE(object.get(), nullptr);
+    EXPECT_STREQ(object->getClassTag().getText(), kPluginClass);
+  }
+
+  loader.unload();
+  EXPECT_FALSE(loader.isLoaded());
+  EXPECT_TRUE(loader.getPath().isAbsent());
+  EXPECT_EQ(Class::find(kPluginClass), nullptr);
+  loader.unload();  // nothing left to unload
+
+  const auto records = CZelLibraryUtils::registrations();
+  ASSERT_EQ(records.size(), first + 2);
+  EXPECT_TRUE(records[first].registering);
+  EXPECT_FALSE(records[first + 1].registering);
+  for (std::size_t i = first; i < records.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(records[i].identifier, identifier);
+    EXPECT_EQ(records[i].classTags, std::vector<std::string>{kPluginClass});
+  }
+}
+
+TEST_F(LoaderTest, TheDestructorUnloads) {
+  {
+    const Loader loader(kWellBehaved);
+    EXPECT_NE(Class::find(kPluginClass), nullptr);
+  }
+  EXPECT_EQ(Class::find(kPluginClass), nullptr);
+}
+
+TEST_F(LoaderTest, ALibraryThatDoesNotLoadIsReportedWithItsReason) {
+  const std::string missing = (m_directory / "libmissing.so").string();
+  const std::string notALibrary = (m_directory / "libtext.so").string();
+  std::ofstream(notALibrary) << "this is not a shared object\n";
+  const std::string incomplete = TREL_TEST_PLUGIN_WITHOUT_REGISTRATION_PATH;
+  const std::string refusesAttach = TREL_TEST_PLUGIN_REFUSES_ATTACH_PATH;
+  const std::string refusesRegistration = TREL_TEST_PLUGIN_REFUSES_REGISTRATION_PATH;
+  const std::string throws = TREL_TEST_PLUGIN_THROWS_ON_REGISTRATION_PATH;
+
+  struct Case {
+    std::string path;
+    std::string message;
+  };
+  const Case cases[] = {
+      {missing, "Unable to load library " + missing + ": " + systemErrorFor(missing)},
+      {notALibrary, "Unable to load library " + notALibrary + ": " + systemErrorFor(notALibrary)},
+      {incomplete, "Library " + incomplete + " has no entry point DllRegisterServer: " +
+                       incomplete + ": undefined symbol: DllRegisterServer"},
+      {refusesAttach, "Library " + refusesAttach + " refused to attach: DllMain returned false"},
+      {refusesRegistration, "Library " + refusesRegistration +
+                                " failed to register: DllRegisterServer returned "
+                                "0x80004005"},
+      {throws,
+       "Library " + throws + " raised an exception in DllRegisterServer: registration exploded"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Loader loader;
+    EXPECT_THROW_MESSAGE(loader.load(c.path.c_str()), Exception, c.message);
+    EXPECT_FALSE(loader.isLoaded());
+    EXPECT_TRUE(loader.getPath().isAbsent());
+    // Whatever got as far as being opened was closed again, with its class object.
+    EXPECT_EQ(Class::find(kPluginClass), nullptr);
+  }
+}
+
+TEST_F(LoaderTest, AFailedUnregistrationIsReportedAfterTheLibraryIsClosed) {
+  const std::string path = TREL_TEST_PLUGIN_REFUSES_UNREGISTRATION_PATH;
+  Loader loader(path.c_str());
+  EXPECT_NE(Class::find(kPluginClass), nullptr);
+  EXPECT_THROW_MESSAGE(
+      loader.unload(), Exception,
+      "Library " + path + " failed to unregister: DllUnregisterServer returned 0x80004005");
+  EXPECT_FALSE(loader.isLoaded());
+  EXPECT_EQ(Class::find(kPluginClass), nullptr);
+}
+
+TEST_F(LoaderTest, ALoaderHoldsOneLibraryAtATime) {
+  Loader loader(kWellBehaved);
+  const std::string other = TREL_TEST_PLUGIN_REFUSES_UNREGISTRATION_PATH;
+  EXPECT_THROW_MESSAGE(loader.load(other.c_str()), Exception,
+                       "Cannot load " + other + ": this loader still holds " + kWellBehaved);
+  EXPECT_TRUE(loader.isLoaded());
+  EXPECT_STREQ(loader.getPath().c_str(), kWellBehaved);
+  EXPECT_THROW_MESSAGE(loader.load(nullptr), Exception, "Cannot load a library from a NULL path");
+}
+
+}  // namespace
+}  // namespace trel
