@@ -1,0 +1,10 @@
+// What the components library's entry points share with the file that holds its static objects.
+#pragma once
+
+#include "examples/plugin/PluginEntry.h"
+
+namespace example {
+
+extern PluginEntry s_componentsPlugin;
+
+}  // namespace example

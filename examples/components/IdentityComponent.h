@@ -1,0 +1,20 @@
+// "Example.IdentityComponent": runs the operation "Identity" on one input image.
+#pragma once
+
+#include "examples/components/OneInputComponent.h"
+#include "host/ClassIdentity.h"
+
+namespace example {
+
+class IdentityComponent : public OneInputComponent {
+  TREL_CLASS_IDENTITY(IdentityComponent)
+  TREL_INSTANTIABLE_DELETE(IdentityComponent)
+
+  IdentityComponent();
+  IdentityComponent(const IdentityComponent& that) = default;
+  ~IdentityComponent() override;
+
+  OperationInfo getOperationInfo() override;
+};
+
+}  // namespace example

@@ -1,0 +1,20 @@
+// "Example.InvertComponent": runs the operation "Invert" on one input image.
+#pragma once
+
+#include "examples/components/OneInputComponent.h"
+#include "host/ClassIdentity.h"
+
+namespace example {
+
+class InvertComponent : public OneInputComponent {
+  TREL_CLASS_IDENTITY(InvertComponent)
+  TREL_INSTANTIABLE_DELETE(InvertComponent)
+
+  InvertComponent();
+  InvertComponent(const InvertComponent& that) = default;
+  ~InvertComponent() override;
+
+  OperationInfo getOperationInfo() override;
+};
+
+}  // namespace example

@@ -1,0 +1,33 @@
+// The component of the operation "Threshold".
+#include "examples/components/ThresholdComponent.h"
+
+#include "host/Exception.h"
+#include "host/ExceptionWrapping.h"
+#include "host/WideText.h"
+#include "operator/BaseOperator.h"
+
+namespace example {
+
+TREL_INSTANTIABLE_IDENTITY(ThresholdComponent, "ThresholdComponent")
+TREL_SEEK_IDENTITY(ThresholdComponent, OneInputComponent)
+
+ThresholdComponent::ThresholdComponent() = default;
+
+ThresholdComponent::~ThresholdComponent() = default;
+
+trel::ComponentState ThresholdComponent::onInitialize(trel::iContext* context) {
+  const trel::ComponentState state = OneInputComponent::onInitialize(context);
+  trel::wrapClassForm(u"ThresholdComponent"_w, u"onInitialize()"_w, [&] {
+    const trel::iProperty* value = context->getParameters()->getProperty(u"Threshold Value"_w);
+    trel::iPropertyCollection* properties = m_operator->getProperties();
+    if (properties == nullptr) throw trel::Exception("Cannot dereference a NULL pointer");
+    properties->setProperty(u"Threshold"_w, value->getPropertyValue(), false);
+  });
+  return state;
+}
+
+OperationInfo ThresholdComponent::getOperationInfo() {
+  return exampleOperation(u"Threshold"_w);
+}
+
+}  // namespace example

@@ -1,0 +1,24 @@
+// "Example.ThresholdComponent": runs the operation "Threshold" on one input image; its
+// parameter "Threshold Value" becomes the operator's property "Threshold".
+#pragma once
+
+#include "examples/components/OneInputComponent.h"
+#include "host/ClassIdentity.h"
+
+namespace example {
+
+class ThresholdComponent : public OneInputComponent {
+  TREL_CLASS_IDENTITY(ThresholdComponent)
+  TREL_INSTANTIABLE_DELETE(ThresholdComponent)
+
+  ThresholdComponent();
+  ThresholdComponent(const ThresholdComponent& that) = default;
+  ~ThresholdComponent() override;
+
+  /// The one-input initialisation, then the required parameter "Threshold Value" handed to
+  /// the operator that it built.
+  trel::ComponentState onInitialize(trel::iContext* context) override;
+  OperationInfo getOperationInfo() override;
+};
+
+}  // namespace example

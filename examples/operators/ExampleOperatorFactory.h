@@ -1,0 +1,27 @@
+// The factory of the example operator library, registered with the host as
+// "Example.OperatorFactory": it builds "Invert", "Threshold" and "Identity" by short name.
+#pragma once
+
+#include "host/ClassIdentity.h"
+#include "operator/AbstractLibraryFactory.h"
+#include "operator/BaseOperator.h"
+#include "operator/OperationInfo.h"
+
+namespace example {
+
+class ExampleOperatorFactory : public AbstractLibraryFactory {
+  TREL_CLASS_IDENTITY(ExampleOperatorFactory)
+  TREL_INSTANTIABLE_DELETE(ExampleOperatorFactory)
+
+  ExampleOperatorFactory();
+  ExampleOperatorFactory(const ExampleOperatorFactory& that) = default;
+  ~ExampleOperatorFactory() override;
+
+  /// A new operator for the short name (the version name is not looked at), or null.
+  BaseOperator* constructOperator(OperationInfo& info) override;
+  /// Replaces `catalog` with the three operations offered; 0.
+  int getOperatorCatalog(trel::Array<OperationInfo>& catalog) override;
+  trel::BaseString<unsigned short> getLibraryDescription() const override;
+};
+
+}  // namespace example

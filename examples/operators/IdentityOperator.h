@@ -1,0 +1,23 @@
+// "Identity": gives its input node back, unchanged, as its output.
+#pragma once
+
+#include "host/ClassIdentity.h"
+#include "operator/AbstractOperator.h"
+#include "operator/OperationInfo.h"
+
+namespace example {
+
+class IdentityOperator : public AbstractOperator {
+  TREL_CLASS_IDENTITY(IdentityOperator)
+  TREL_INSTANTIABLE_DELETE(IdentityOperator)
+
+  IdentityOperator();
+  IdentityOperator(const IdentityOperator& that) = default;
+  ~IdentityOperator() override;
+
+  void getOperationInfo(OperationInfo& info) const override;
+  void operate(trel::iContext* context, NodeList& inputs, NodeList& outputs,
+               ExpressionList& expressions, ExpressionContextList& expressionContexts) override;
+};
+
+}  // namespace example

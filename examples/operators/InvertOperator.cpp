@@ -1,0 +1,78 @@
+// The "Invert" operator.
+#include "examples/operators/InvertOperator.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "examples/operators/OperatorSupport.h"
+#include "host/ExceptionWrapping.h"
+
+namespace example {
+
+TREL_INSTANTIABLE_IDENTITY(InvertOperator, "InvertOperator")
+TREL_SEEK_IDENTITY(InvertOperator, AbstractOperator)
+
+namespace {
+
+constexpr const unsigned short* kName = u"Invert"_w;
+
+void invertFloats(const RasterImage& input, unsigned char* out) {
+  const double sum = input.getPixelIntensityMinimum() + input.getPixelIntensityMaximum();
+  const std::size_t count = input.pixelLayout().pixelCount();
+  const unsigned char* in = input.pixelBytes();
+  for (std::size_t i = 0; i < count; ++i) {
+    float value;
+    std::memcpy(&value, in + i * sizeof value, sizeof value);
+    value = static_cast<float>(sum - static_cast<double>(value));
+    std::memcpy(out + i * sizeof value, &value, sizeof value);
+  }
+}
+
+}  // namespace
+
+// For two's complement integers of any width, max + min - v is the complement of v's bits, so
+// unsigned char, char, short, unsigned short, int and the colour bytes all mirror byte by byte.
+void invertIntegerBytes(const unsigned char* in, unsigned char* out, std::size_t count,
+                        bool keepAlpha) {
+  if (!keepAlpha) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(~in[i]);
+    return;
+  }
+  constexpr unsigned char mask[4] = {0xFF, 0xFF, 0xFF, 0x00};
+  for (std::size_t i = 0; i < count; ++i) out[i] = in[i] ^ mask[i & 3];
+}
+
+InvertOperator::InvertOperator() {
+  m_operationName = kName;
+  m_numberOfInputs = 1;
+  m_numberOfOutputs = 1;
+}
+
+InvertOperator::~InvertOperator() = default;
+
+void InvertOperator::getOperationInfo(OperationInfo& info) const {
+  info = OperationInfo(kName, kOperatorLibraryName, kOperatorVersion);
+}
+
+void InvertOperator::operate(trel::iContext*, NodeList& inputs, NodeList& outputs, ExpressionList&,
+                             ExpressionContextList&) {
+  trel::wrapClassForm(u"InvertOperator"_w, u"operate()"_w, [&] {
+    outputs.clear();
+    const RasterImage& input = rasterInput(inputs, kName);
+    const RasterLayout& layout = input.pixelLayout();
+    HostBytes pixels = HostBytes::uninitialized(layout.byteCount());
+    if (layout.type == PIXEL_TYPE_FLOAT) {
+      invertFloats(input, pixels.data());
+    } else {
+      const bool keepAlpha = layout.type == PIXEL_TYPE_COLOR && layout.bytesPerPixel == 4;
+      invertIntegerBytes(input.pixelBytes(), pixels.data(), pixels.size(), keepAlpha);
+    }
+    trel::Ptr<RasterImage> output = newOutputLike(input);
+    output->copyHeader(&input);
+    output->adoptPixels(layout, std::move(pixels));
+    outputs.append(output);
+    m_operatorState = OPERATOR_STATE_SUCCESS;
+  });
+}
+
+}  // namespace example

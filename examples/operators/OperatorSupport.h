@@ -1,0 +1,25 @@
+// What the example operators share: their library name and the checks on their input.
+#pragma once
+
+#include "containers/Array.h"
+#include "containers/Ptr.h"
+#include "examples/raster/RasterImage.h"
+#include "host/WideText.h"
+#include "host/iNode.h"
+
+namespace example {
+
+/// The library name of the example operators, as the configuration names it.
+inline constexpr const unsigned short* kOperatorLibraryName = u"Example Operators"_w;
+inline constexpr const unsigned short* kOperatorVersion = u"1.0"_w;
+
+/// The first input node; raises "<operation>: no input node" when there is none.
+trel::iNode& firstInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
+                        const unsigned short* operation);
+/// The first input as a RasterImage with pixels; raises naming the operation otherwise.
+const RasterImage& rasterInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
+                               const unsigned short* operation);
+/// A new image named like `input` (not yet referenced by anyone but the result).
+trel::Ptr<RasterImage> newOutputLike(const RasterImage& input);
+
+}  // namespace example

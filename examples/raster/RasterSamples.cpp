@@ -1,0 +1,215 @@
+// Typed access to raster pixels.
+#include "examples/raster/RasterSamples.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace example {
+
+namespace {
+
+/// Calls `f` with a value of the sample type that `type` names; colour and unknown get nothing.
+template <class F>
+void withSampleType(PixelDataType type, F&& f) {
+  switch (type) {
+    case PIXEL_TYPE_UNSIGNED_CHAR:
+      return f(std::uint8_t{});
+    case PIXEL_TYPE_CHAR:
+      return f(std::int8_t{});
+    case PIXEL_TYPE_UNSIGNED_SHORT:
+      return f(std::uint16_t{});
+    case PIXEL_TYPE_SHORT:
+      return f(std::int16_t{});
+    case PIXEL_TYPE_INT:
+      return f(std::int32_t{});
+    case PIXEL_TYPE_FLOAT:
+      return f(float{});
+    default:
+      return;
+  }
+}
+
+template <class T>
+T load(const unsigned char* at) {
+  T value;
+  std::memcpy(&value, at, sizeof(T));
+  return value;
+}
+
+template <class T>
+void store(unsigned char* at, T value) {
+  std::memcpy(at, &value, sizeof(T));
+}
+
+template <class T>
+T saturate(double value) {
+  if constexpr (std::is_floating_point_v<T>) {
+    // Beyond the type's range a conversion is undefined; such values become infinities.
+    if (value > static_cast<double>(std::numeric_limits<T>::max())) {
+      return std::numeric_limits<T>::infinity();
+    }
+    if (value < static_cast<double>(std::numeric_limits<T>::lowest())) {
+      return -std::numeric_limits<T>::infinity();
+    }
+    return static_cast<T>(value);
+  } else {
+    if (std::isnan(value)) return T{0};
+    const double rounded = std::nearbyint(value);
+    if (rounded <= static_cast<double>(std::numeric_limits<T>::min())) {
+      return std::numeric_limits<T>::min();
+    }
+    if (rounded >= static_cast<double>(std::numeric_limits<T>::max())) {
+      return std::numeric_limits<T>::max();
+    }
+    return static_cast<T>(rounded);
+  }
+}
+
+double readPackedColour(const unsigned char* pixel, int channels) {
+  double value = 0.0;
+  for (int c = 0; c < channels; ++c) value = value * 256.0 + pixel[c];
+  return value;
+}
+
+void writePackedColour(unsigned char* pixel, int channels, double value) {
+  const double largest = std::pow(256.0, channels) - 1.0;
+  double rest = std::isnan(value) ? 0.0 : std::nearbyint(value);
+  rest = rest < 0.0 ? 0.0 : (rest > largest ? largest : rest);
+  auto packed = static_cast<std::uint64_t>(rest);
+  for (int c = channels - 1; c >= 0; --c) {
+    pixel[c] = static_cast<unsigned char>(packed & 0xFF);
+    packed >>= 8;
+  }
+}
+
+template <class T>
+IntensityRange rangeOfSamples(const unsigned char* pixels, std::size_t count) {
+  bool seen = false;
+  T low{};
+  T high{};
+  for (std::size_t i = 0; i < count; ++i) {
+    const T value = load<T>(pixels + i * sizeof(T));
+    if constexpr (std::is_floating_point_v<T>) {
+      if (std::isnan(value)) continue;
+    }
+    if (!seen || value < low) low = value;
+    if (!seen || value > high) high = value;
+    seen = true;
+  }
+  return {static_cast<double>(low), static_cast<double>(high)};
+}
+
+IntensityRange rangeOfColourChannels(const unsigned char* pixels, std::size_t count,
+                                     int bytesPerPixel) {
+  if (count == 0) return {};
+  unsigned char low = 255;
+  unsigned char high = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    for (int c = 0; c < 3; ++c) {
+      const unsigned char value = pixels[i * static_cast<std::size_t>(bytesPerPixel) + c];
+      low = value < low ? value : low;
+      high = value > high ? value : high;
+    }
+  }
+  return {static_cast<double>(low), static_cast<double>(high)};
+}
+
+}  // namespace
+
+std::size_t RasterLayout::pixelCount() const {
+  if (width <= 0 || height <= 0 || depth <= 0) return 0;
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+         static_cast<std::size_t>(depth);
+}
+
+bool RasterLayout::contains(unsigned int x, unsigned int y, unsigned int z) const {
+  return pixelCount() != 0 && x < static_cast<unsigned int>(width) &&
+         y < static_cast<unsigned int>(height) && z < static_cast<unsigned int>(depth);
+}
+
+std::size_t RasterLayout::offsetOf(unsigned int x, unsigned int y, unsigned int z) const {
+  const std::size_t row = std::size_t{z} * static_cast<std::size_t>(height) + y;
+  return (row * static_cast<std::size_t>(width) + x) * static_cast<std::size_t>(bytesPerPixel);
+}
+
+std::size_t storageBytes(const RasterLayout& layout) {
+  constexpr std::uint64_t limit = std::numeric_limits<unsigned int>::max();
+  const int factors[] = {layout.width, layout.height, layout.depth, layout.bytesPerPixel};
+  std::uint64_t bytes = 1;
+  for (int factor : factors) {
+    if (factor <= 0) return 0;
+    // Each factor is below 2^31 and the product so far at most 2^32, so this cannot overflow.
+    bytes *= static_cast<std::uint64_t>(factor);
+    if (bytes > limit) return 0;
+  }
+  return static_cast<std::size_t>(bytes);
+}
+
+int bytesPerSample(PixelDataType type) {
+  int bytes = 0;
+  withSampleType(type, [&](auto sample) { bytes = static_cast<int>(sizeof(sample)); });
+  return bytes;
+}
+
+const char* pixelTypeName(PixelDataType type) {
+  switch (type) {
+    case PIXEL_TYPE_UNSIGNED_CHAR:
+      return "unsigned char";
+    case PIXEL_TYPE_CHAR:
+      return "char";
+    case PIXEL_TYPE_UNSIGNED_SHORT:
+      return "unsigned short";
+    case PIXEL_TYPE_SHORT:
+      return "short";
+    case PIXEL_TYPE_INT:
+      return "int";
+    case PIXEL_TYPE_FLOAT:
+      return "float";
+    case PIXEL_TYPE_COLOR:
+      return "color";
+    default:
+      return "unknown";
+  }
+}
+
+IntensityRange pixelTypeRange(PixelDataType type) {
+  IntensityRange range{0.0, 255.0};
+  withSampleType(type, [&](auto sample) {
+    using T = decltype(sample);
+    range = {static_cast<double>(std::numeric_limits<T>::lowest()),
+             static_cast<double>(std::numeric_limits<T>::max())};
+  });
+  return range;
+}
+
+double readPixel(const RasterLayout& layout, const unsigned char* pixel) {
+  if (layout.type == PIXEL_TYPE_COLOR) return readPackedColour(pixel, layout.bytesPerPixel);
+  double value = 0.0;
+  withSampleType(layout.type,
+                 [&](auto sample) { value = static_cast<double>(load<decltype(sample)>(pixel)); });
+  return value;
+}
+
+void writePixel(const RasterLayout& layout, unsigned char* pixel, double value) {
+  if (layout.type == PIXEL_TYPE_COLOR) return writePackedColour(pixel, layout.bytesPerPixel, value);
+  withSampleType(layout.type, [&](auto sample) {
+    using T = decltype(sample);
+    store<T>(pixel, saturate<T>(value));
+  });
+}
+
+IntensityRange computeIntensityRange(const RasterLayout& layout, const unsigned char* pixels) {
+  const std::size_t count = pixels == nullptr ? 0 : layout.pixelCount();
+  if (layout.type == PIXEL_TYPE_COLOR) {
+    return rangeOfColourChannels(pixels, count, layout.bytesPerPixel);
+  }
+  IntensityRange range;
+  withSampleType(layout.type,
+                 [&](auto sample) { range = rangeOfSamples<decltype(sample)>(pixels, count); });
+  return range;
+}
+
+}  // namespace example

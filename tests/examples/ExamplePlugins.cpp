@@ -1,0 +1,109 @@
+// The shared set-up of the plug-in tests.
+#include "tests/examples/ExamplePlugins.h"
+
+#include <memory>
+
+#include "host/iContext.h"
+
+namespace trel::test {
+
+namespace {
+
+std::unique_ptr<Loader> s_operators;
+std::unique_ptr<Loader> s_components;
+
+class ModulesEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    s_operators = std::make_unique<Loader>(TREL_EXAMPLE_OPERATORS_MODULE);
+    s_components = std::make_unique<Loader>(TREL_EXAMPLE_COMPONENTS_MODULE);
+  }
+  void TearDown() override {
+    FactoryReset::toUnconfigured();
+    s_components.reset();
+    s_operators.reset();
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const s_environment =
+    ::testing::AddGlobalTestEnvironment(new ModulesEnvironment);
+
+}  // namespace
+
+Loader& ExampleModules::operators() {
+  return *s_operators;
+}
+
+Loader& ExampleModules::components() {
+  return *s_components;
+}
+
+ExampleRun::ExampleRun()
+    : m_globals(new RunGlobals()),
+      m_parameters(new CPropertyCollection()),
+      m_context(new RunContext(m_parameters, m_globals)) {
+  FactoryReset::toUnconfigured();
+  m_globals->setGlobalVariable(u"/korvane/imaging/Imaging_MasterFactory_ConfigPath"_w,
+                               wide(kExamplesDir + "/config/master.cfg").c_str());
+  m_globals->setGlobalVariable(u"/korvane/imaging/Example_LibraryConfigPath"_w,
+                               wide(kExamplesDir + "/config/operators.cfg").c_str());
+  setParameter("Implementation", "Example Operators");
+}
+
+ExampleRun::~ExampleRun() {
+  FactoryReset::toUnconfigured();
+}
+
+void ExampleRun::setParameter(const std::string& name, const std::string& text) {
+  m_parameters->setProperty(wide(name).c_str(), wide(text).c_str(), false);
+}
+
+void ExampleRun::useInput(const std::string& tag, const std::string& outputBehaviour,
+                          const std::string& outputTag) {
+  setParameter("Input Image Tag", tag);
+  setParameter("Output Behavior", outputBehaviour);
+  setParameter("Output Image Tag", outputTag);
+}
+
+Ptr<iComponent> ExampleRun::newComponent(const std::string& className) const {
+  Ptr<Object> object(trel::newInstance(wide(className)));
+  if (!object) return nullptr;
+  return Ptr<iComponent>(object->as<iComponent>());
+}
+
+Ptr<example::RasterImage> ExampleRun::sampleImage(const std::string& file, const std::string& tag) {
+  Ptr<example::RasterImage> image(example::RasterImage::newInstance());
+  image->readFile(kExamplesDir + "/data/" + file);
+  image->setName(wide(tag).c_str());
+  image->getProperties()->setProperty(u"ImageTag"_w, wide(tag).c_str(), false);
+  return image;
+}
+
+Ptr<iNode> plainNode(const std::string& name) {
+  Ptr<iNode> node;
+  util::tree::NewNode(node, nullptr);
+  node->setName(wide(name).c_str());
+  return node;
+}
+
+std::string textOf(const iNode* node, const char* name) {
+  const iProperty* property = node->getProperties()->findProperty(wide(name).c_str());
+  if (property == nullptr) return "<missing>";
+  BaseString<unsigned short> text;
+  property->getPropertyValue().getString(text);
+  return utf8(text);
+}
+
+std::string treeOf(const iNode* node) {
+  if (node == nullptr) return "<null>";
+  std::string text = toUtf8(node->getName());
+  if (node->getNumberOfChildren() == 0) return text;
+  text += "(";
+  for (unsigned int i = 0; i < node->getNumberOfChildren(); ++i) {
+    if (i > 0) text += ",";
+    text += treeOf(node->getChildAt(i));
+  }
+  return text + ")";
+}
+
+}  // namespace trel::test
