@@ -62,8 +62,9 @@ void OutputFile::removePartialFile() const {
 }
 
 void OutputFile::write(const void* data, std::size_t size) {
-  if (size != 0 && std::fwrite(data, 1, size, m_file) != size)
+  if (size != 0 && std::fwrite(data, 1, size, m_file) != size) {
     throwWriteError(m_path, systemReason());
+  }
 }
 
 void OutputFile::close() {

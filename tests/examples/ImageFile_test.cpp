@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "examples/image-io/PnmFile.h"
@@ -96,6 +97,20 @@ TEST(ImageFile, BundledSampleImagesHaveTheirShapes) {
     EXPECT_EQ(samples.front(), c.firstSample);
     EXPECT_EQ(samples.back(), c.lastSample);
   }
+}
+
+TEST(ImageFile, BundledSampleImagesAreWhatTheGeneratorMakes) {
+  TempDirectory directory;
+  const std::string command = std::string(TREL_MAKE_SAMPLE_IMAGES) + " " + directory.file("");
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  for (const char* name : {"scan1.png", "scan2.pgm", "scan16.png", "colour.png"}) {
+    SCOPED_TRACE(name);
+    const auto made = example::readImageFile(directory.file(name));
+    const auto bundled = example::readImageFile(std::string(TREL_EXAMPLES_DIR) + "/data/" + name);
+    EXPECT_EQ(contentOf(made), contentOf(bundled));
+  }
+  EXPECT_NE(std::system((std::string(TREL_MAKE_SAMPLE_IMAGES) + " 2>/dev/null").c_str()), 0)
+      << "a missing directory argument is a usage error";
 }
 
 }  // namespace

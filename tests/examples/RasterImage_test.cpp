@@ -325,6 +325,11 @@ TEST(RasterImage, HeaderAndPixelCopiesBetweenImages) {
   EXPECT_FALSE(compatible->hasSameGeometry(newImage(PIXEL_TYPE_UNSIGNED_SHORT, 3, 3)));
   EXPECT_FALSE(compatible->hasSameGeometry(nullptr));
 
+  example::RasterLayout layout = source->pixelLayout();
+  EXPECT_THROW_MESSAGE(target->adoptPixels(layout, example::HostBytes(3)), Exception,
+                       "RasterImage::adoptPixels: 3 bytes do not fit the layout");
+  target->adoptPixels(layout, example::HostBytes(12));
+  EXPECT_EQ(target->getPixelValue(2, 1, 0), 0.0);
   EXPECT_THROW_MESSAGE(target->copyPixelData(nullptr), Exception,
                        "RasterImage::copyPixelData: the source is not an Example.RasterImage");
   EXPECT_THROW_MESSAGE(target->copyHeader(nullptr), Exception,
