@@ -122,3 +122,9 @@ int OperatorFactory::setOperatorFactoryConfigFilePaths(const PathList& paths) {
   const std::lock_guard<std::mutex> lock(factoryStateMutex());
   return manager.setManagersConfigFilePaths(paths);
 }
+
+void OperatorFactory::releaseLibraryFactories() {
+  if (OperatorFactoryManager* manager = processManager().as<OperatorFactoryManager>()) {
+    manager->releaseLibraryManagers();
+  }
+}

@@ -36,6 +36,10 @@ class TREL_IMAGING_API OperatorFactory : public BaseOperatorFactory {
   static WideString getMasterFactoryGlobalVarName();
   /// Copies the stored library configuration paths; always 0.
   static int getOperatorFactoryConfigFilePaths(PathList& paths);
+  /// Drops the library managers and the library factories they hold, so that a host can unload
+  /// operator libraries without objects of theirs outliving them. The configuration stays; the
+  /// next request loads the managers again. Call it when no other thread makes requests.
+  static void releaseLibraryFactories();
 
  protected:
   OperatorFactory();

@@ -44,6 +44,12 @@ int OperatorFactoryManager::setManagersConfigFilePaths(const PathList& paths) {
   return 0;
 }
 
+void OperatorFactoryManager::releaseLibraryManagers() {
+  const std::lock_guard<std::mutex> lock(factoryStateMutex());
+  m_initialized.store(false, std::memory_order_release);
+  m_libraryManagers.emptyAndRelease();
+}
+
 bool OperatorFactoryManager::ensureLibraryManagersLoaded() {
   if (m_initialized.load(std::memory_order_acquire)) return true;
   const std::lock_guard<std::mutex> lock(factoryStateMutex());

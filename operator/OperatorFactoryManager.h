@@ -22,6 +22,9 @@ class TREL_IMAGING_API OperatorFactoryManager : public OperatorFactory {
   /// -444: the catalog is not offered; `catalog` is left as it was.
   int getOperatorCatalog(trel::Array<OperationInfo>& catalog) override;
 
+  /// Releases the library managers and returns to the state before the first request.
+  void releaseLibraryManagers();
+
  protected:
   /// Loads the library managers on the first request that finds configuration files, then
   /// asks every manager whose library name equals the operation's library author name, in

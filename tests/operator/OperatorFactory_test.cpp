@@ -133,4 +133,19 @@ TEST_F(OperatorFactoryTest, PathsStoredDirectlyConfigureTheFactory) {
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
 }
 
+TEST_F(OperatorFactoryTest, ReleasedLibraryFactoriesAreLoadedAgainOnTheNextRequest) {
+  const std::string path =
+      m_directory.write("library.cfg", libraryLine("Filters", "TestOperators.data.InvertFactory"));
+  EXPECT_EQ(ManagerAccess::setOperatorFactoryConfigFilePaths(paths({path})), 0);
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+  const char* managers = "KorVane.data.SingleLibraryFactoryManager";
+  const long held = trel::LeakDetector::liveCount(managers);
+
+  OperatorFactory::releaseLibraryFactories();
+  EXPECT_EQ(trel::LeakDetector::liveCount(managers), held - 1);
+  EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+  EXPECT_EQ(trel::LeakDetector::liveCount(managers), held);
+}
+
 }  // namespace
