@@ -7,6 +7,7 @@
 
 #include "globals/GlobalImageStore.h"
 #include "host/AllocBase.h"
+#include "host/Node.h"
 #include "host/RunContext.h"
 #include "host/RunGlobals.h"
 #include "host/Value.h"
@@ -48,6 +49,25 @@ class RaisingExpression : public trel::iExpression {
   ExpressionPtr m_inner;
   WideString m_raiseFor;
   bool m_hostException;
+};
+
+/// A host node that reports one more child than it holds: a null child at the given index, as a
+/// host tree with an empty slot would show it.
+class NodeWithNullChild : public trel::Node {
+ public:
+  explicit NodeWithNullChild(unsigned int nullIndex) : m_nullIndex(nullIndex) {}
+  unsigned int getNumberOfChildren() const override { return Node::getNumberOfChildren() + 1; }
+  trel::iNode* getChildAt(unsigned int index) override {
+    return index == m_nullIndex ? nullptr
+                                : Node::getChildAt(index < m_nullIndex ? index : index - 1);
+  }
+  const trel::iNode* getChildAt(unsigned int index) const override {
+    return index == m_nullIndex ? nullptr
+                                : Node::getChildAt(index < m_nullIndex ? index : index - 1);
+  }
+
+ private:
+  unsigned int m_nullIndex;
 };
 
 /// root(A(C(E)),B,N(D,F)) where A to D are images: breadth-first the images are A, B, C, D,
@@ -169,6 +189,40 @@ TEST_F(NodeSearchTest, ANullStartGivesNullFromPropertySearchesAndRaisesFromTheWa
   EXPECT_THROW_MESSAGE(
       TestComponent::getNonImageNodeWithExpressionBreadthFirst(none, expression, context),
       trel::Exception, nullLine + "getNonImageNodeWithExpressionBreadthFirst" + caught);
+}
+
+TEST_F(NodeSearchTest, NullChildrenAreQueuedAndRaiseOnlyWhenTheyReachTheFront) {
+  // top(H(<null>,C),B) where B and C are images: breadth-first top, H, B, <null>, C.
+  NodePtr top = makeNode("top");
+  NodePtr holder = new NodeWithNullChild(0);
+  holder->setName(u"H"_w);
+  NodePtr c = makeImage("C");
+  setText(c, "Score", "5");
+  holder->appendChild(c);
+  top->appendChild(holder);
+  top->appendChild(makeImage("B"));
+  const std::string nullLine = "Cannot dereference a NULL pointer\nAbstractImagingComponent::";
+  const std::string caught = "(): Travoline exception caught";
+
+  EXPECT_EQ(nameOf(component->getImageByIndexBreadthFirst(top, 0)), "B");
+  EXPECT_THROW_MESSAGE(component->getImageByIndexBreadthFirst(top, 1), trel::Exception,
+                       nullLine + "getImageByIndexBreadthFirst" + caught);
+  ExpressionPtr score = parse("Score = 5");
+  EXPECT_THROW_MESSAGE(component->getNodeWithExpressionBreadthFirst(top, score, context),
+                       trel::Exception, nullLine + "getNodeWithExpressionBreadthFirst" + caught);
+  ExpressionPtr plain = parse("not exists(Score)");
+  EXPECT_EQ(nameOf(TestComponent::getNonImageNodeWithExpressionBreadthFirst(top, plain, context)),
+            "top");
+
+  // The property searches step over a null child.
+  EXPECT_EQ(nameOf(TestComponent::getChildWithProperty(holder, wide("Score"), wide("5"))), "C");
+  EXPECT_EQ(nameOf(TestComponent::getDescendantWithProperty(top, wide("Score"), wide("5"))), "C");
+  AbstractImagingComponent::NodeList parents;
+  AbstractImagingComponent::NodeList children;
+  parents.append(holder);
+  EXPECT_FALSE(TestComponent::getChildWithProperty(parents, children, wide("Score"), wide("9")));
+  ASSERT_EQ(children.getCount(), 1u);
+  EXPECT_EQ(nameOf(children[0]), "C");
 }
 
 TEST_F(NodeSearchTest, AGlobalExpressionSearchesTheGlobalsGroupNode) {
