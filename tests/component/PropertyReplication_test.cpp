@@ -59,6 +59,8 @@ TEST_F(PropertyReplicationTest, TheListIsAKeywordOnlyWhenItIsWhollyOne) {
       {wide("ALL"), WideString(), "Old=o Width=4 Height=3 All=x ImageTag=T"},
       {wide("all"), wide("P_"), "Old=o P_Width=4 P_Height=3 P_All=x P_ImageTag=T"},
       {wide("All,Width"), wide(""), "Old=o All=x Width=4"},
+      {wide("All "), wide(""), "Old=o"},
+      {wide("None,Width"), wide(""), "Old=o Width=4"},
       {wide("Width,Height"), wide("In_"), "Old=o In_Width=4 In_Height=3"},
       {wide("Depth,Height"), wide("In_"), "Old=o In_Height=3"},
       {wide(" Width"), wide(""), "Old=o"},
@@ -153,6 +155,8 @@ TEST_F(PropertyReplicationTest, DeletingTakesAKeywordOrAList) {
       {wide("Missing,Height"), "Width=4 All=x ImageTag=T"},
       {wide("None"), "Width=4 Height=3 All=x ImageTag=T"},
       {wide("All,Width"), "Height=3 ImageTag=T"},
+      {wide("None,Width"), "Height=3 All=x ImageTag=T"},
+      {wide(" all"), "Width=4 Height=3 All=x ImageTag=T"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(trel::test::utf8(c.list));
