@@ -58,6 +58,7 @@ TEST_F(InputSelectionTest, TagsGiveImageTagExpressionsAndGlobalMarks) {
       {"GLOBAL('Scan1');", "ImageTag = 'Scan1'", true},
       {"Global('Scan1\")", "ImageTag = 'Scan1'", true},
       {"global(\"Scan1\")", "ImageTag = 'Scan1'", true},
+      {"global(')", "ImageTag = ''", true},
       {"global('Scan1'", "ImageTag = 'global(''Scan1'''", false},
       {"a'b", "ImageTag = 'a''b'", false},
       {"say \"hi\"", "ImageTag = 'say \"hi\"'", false},
