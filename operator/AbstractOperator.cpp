@@ -42,8 +42,9 @@ bool AbstractOperator::getSuccess() {
 }
 
 void AbstractOperator::initialize(trel::iContext*, NodeList& inputs) {
-  // Compared as numbers, so that a negative requirement does not wrap to a huge count.
-  if (static_cast<std::int64_t>(inputs.getCount()) < m_numberOfInputs) {
+  // The requirement is taken as an unsigned count: a negative one is no valid count and
+  // refuses every input list.
+  if (inputs.getCount() < static_cast<unsigned int>(m_numberOfInputs)) {
     throw trel::Exception(u"Invalid number of inputs."_w);
   }
 }

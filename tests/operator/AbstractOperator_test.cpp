@@ -48,7 +48,8 @@ TEST(AbstractOperator, InitializeChecksTheNumberOfInputs) {
     int required;
     unsigned int given;
     bool accepted;
-  } cases[] = {{2, 2, true}, {2, 3, true}, {2, 1, false}, {0, 0, true}, {1, 0, false}};
+  } cases[] = {{2, 2, true},  {2, 3, true},   {2, 1, false}, {0, 0, true},
+               {1, 0, false}, {-1, 0, false}, {-1, 5, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.required << " required, " << c.given << " given");
     const trel::Ptr<TestOperator> op = newOperator(c.required);
