@@ -124,6 +124,38 @@ TEST_F(OperatorFactoryTest, ConfiguresOnceFromTheGlobalsTheMasterFileNames) {
   EXPECT_EQ(build("Invert", "Short"), "<null>");
 }
 
+// A manager that holds no paths and refuses to store any.
+class PathRefusingManager : public ManagerAccess {
+ public:
+  int setManagersConfigFilePaths(const optest::PathList&) override { return -1; }
+};
+
+// Makes the static operations use another manager for as long as it lives.
+class ManagerSwap {
+ public:
+  explicit ManagerSwap(OperatorFactory& manager)
+      : m_previous(ManagerAccess::m_pOperatorFactoryManager.exchange(&manager)) {}
+  ManagerSwap(const ManagerSwap&) = delete;
+  ManagerSwap& operator=(const ManagerSwap&) = delete;
+  ~ManagerSwap() { ManagerAccess::m_pOperatorFactoryManager.store(m_previous); }
+
+ private:
+  OperatorFactory* m_previous;
+};
+
+TEST_F(OperatorFactoryTest, PathsThatCannotBeStoredGiveMinusFour) {
+  library("FiltersConfigPath", libraryLine("Filters", "TestOperators.data.InvertFactory"));
+  master(masterLine("FiltersConfigPath"));
+  PathRefusingManager refusing;
+  {
+    const ManagerSwap swap(refusing);
+    EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -4);
+    EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
+  }
+  EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 0);
+}
+
 TEST_F(OperatorFactoryTest, PathsStoredDirectlyConfigureTheFactory) {
   const std::string path =
       m_directory.write("library.cfg", libraryLine("Filters", "TestOperators.data.InvertFactory"));
