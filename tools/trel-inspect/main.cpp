@@ -1,50 +1,191 @@
-// trel-inspect LIBRARY: loads a library as the host does and prints a load report: the library's
-// identifier, every class the host registry knows, and the live leak-detector counts. Exit
-// status 0, 1 when unloading failed, 2 for bad usage or a library that does not load.
+// trel-inspect: loads what trel-run loads, as the host loads plug-ins, and prints a load report:
+// every library with its identifier or the loader's error, every class the host registry knows,
+// every operator library the globals configure, and the live leak-detector counts.
 #include <cstdio>
-#include <exception>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "host/Class.h"
 #include "host/LeakDetector.h"
-#include "host/Loader.h"
+#include "tools/common/BundledFiles.h"
+#include "tools/common/HostSetup.h"
+#include "tools/common/JsonWriter.h"
+#include "tools/common/PluginSet.h"
+#include "tools/common/ToolMain.h"
+#include "tools/trel-inspect/ConfiguredLibraries.h"
 
 namespace {
 
-void printReport(const trel::Loader& library) {
-  std::printf("library: %s\n", library.getPath().c_str());
-  const trel::BaseString<char>& identifier = library.getIdentifier();
-  std::printf("identifier: %s\n", identifier.isAbsent() ? "(none)" : identifier.c_str());
-  const trel::Array<trel::BaseString<char>> classes = trel::Class::registeredNames();
-  std::printf("classes: %u\n", classes.getCount());
-  for (const trel::BaseString<char>& name : classes) std::printf("  %s\n", name.c_str());
+using namespace trel::tools;
+
+constexpr const char* kName = "trel-inspect";
+
+std::string usage() {
+  return std::string(
+             "usage: trel-inspect [--json] [OPTIONS] [LIBRARY...]\n"
+             "\n"
+             "Loads the imaging library, the bundled plug-ins and every LIBRARY (as --library)\n"
+             "with the host's loader, and reports each library with its identifier or the\n"
+             "loader's error, every class in the host registry, every operator library the\n"
+             "globals configure (global variable, library name, factory class, whether that\n"
+             "class is registered) and the live leak-detector counts; then unloads everything.\n"
+             "\n"
+             "  --json                print the report as one JSON document\n"
+             "  --help                print this text\n") +
+         kHostOptionsUsage +
+         "\n"
+         "Exit status: 0 everything loaded and unloaded; 1 unloading failed; 2 bad usage or a\n"
+         "library that did not load (it is still reported, with the loader's reason).\n";
+}
+
+struct InspectOptions {
+  HostOptions host;
+  bool json = false;
+};
+
+InspectOptions parseOptions(const std::vector<std::string>& args) {
+  InspectOptions options;
+  ArgumentReader reader(args);
+  while (!reader.done()) {
+    if (reader.takeFlag("--help") || reader.takeFlag("-h")) throw HelpRequested();
+    if (takeHostOption(reader, options.host) || reader.takeEndOfOptions()) continue;
+    if (reader.takeFlag("--json")) {
+      options.json = true;
+    } else {
+      options.host.libraries.push_back(reader.takeOperand());
+    }
+  }
+  return options;
+}
+
+/// The libraries in order, each file once: a LIBRARY that is the imaging library or a bundled
+/// plug-in is not loaded a second time.
+std::vector<std::string> distinctLibraries(const std::vector<std::string>& libraries) {
+  std::vector<std::string> distinct;
+  for (const std::string& library : libraries) {
+    bool seen = false;
+    for (const std::string& earlier : distinct) {
+      std::error_code error;
+      seen = seen || earlier == library || std::filesystem::equivalent(earlier, library, error);
+    }
+    if (!seen) distinct.push_back(library);
+  }
+  return distinct;
+}
+
+struct Report {
+  std::vector<LoadedLibrary> libraries;
+  std::vector<std::string> classes;
+  std::vector<ConfiguredLibrary> operatorLibraries;
+  std::map<std::string, long> leakDetectors;
+};
+
+void printJson(const Report& report) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("libraries").beginArray();
+  for (const LoadedLibrary& library : report.libraries) {
+    json.beginObject();
+    json.key("path").string(library.path);
+    json.key("identifier");
+    library.loaded && !library.identifier.empty() ? json.string(library.identifier) : json.null();
+    json.key("error");
+    library.loaded ? json.null() : json.string(library.error);
+    json.endObject();
+  }
+  json.endArray();
+  json.key("classes").beginArray();
+  for (const std::string& name : report.classes) json.string(name);
+  json.endArray();
+  json.key("operatorLibraries").beginArray();
+  for (const ConfiguredLibrary& library : report.operatorLibraries) {
+    json.beginObject();
+    json.key("globalVariable").string(latin1ToUtf8(library.globalVariable));
+    json.key("libraryFile");
+    library.globalSet ? json.string(latin1ToUtf8(library.libraryFile)) : json.null();
+    json.key("libraryName");
+    library.hasLibrary ? json.string(latin1ToUtf8(library.libraryName)) : json.null();
+    json.key("factoryClass");
+    library.hasLibrary ? json.string(latin1ToUtf8(library.factoryClass)) : json.null();
+    json.key("registered").boolean(library.registered);
+    json.endObject();
+  }
+  json.endArray();
+  json.key("leakDetectors").beginObject();
+  for (const auto& [name, count] : report.leakDetectors) json.key(name).integer(count);
+  json.endObject();
+  json.endObject();
+  std::fputs(json.text().c_str(), stdout);
+}
+
+void printOperatorLibrary(const ConfiguredLibrary& library) {
+  const std::string global = latin1ToUtf8(library.globalVariable);
+  if (!library.globalSet) {
+    std::printf("  %s: not set\n", global.c_str());
+  } else if (!library.hasLibrary) {
+    std::printf("  %s = %s: no library line\n", global.c_str(),
+                latin1ToUtf8(library.libraryFile).c_str());
+  } else {
+    std::printf("  %s: %s by %s (%s)\n", global.c_str(),
+                jsonQuoted(latin1ToUtf8(library.libraryName)).c_str(),
+                latin1ToUtf8(library.factoryClass).c_str(),
+                library.registered ? "registered" : "not registered");
+  }
+}
+
+void printReadable(const Report& report) {
+  for (const LoadedLibrary& library : report.libraries) {
+    std::printf("library: %s\n", library.path.c_str());
+    if (!library.loaded) {
+      std::printf("error: %s\n", library.error.c_str());
+    } else {
+      std::printf("identifier: %s\n",
+                  library.identifier.empty() ? "(none)" : library.identifier.c_str());
+    }
+  }
+  std::printf("classes: %zu\n", report.classes.size());
+  for (const std::string& name : report.classes) std::printf("  %s\n", name.c_str());
+  std::printf("operator libraries: %zu\n", report.operatorLibraries.size());
+  for (const ConfiguredLibrary& library : report.operatorLibraries) printOperatorLibrary(library);
   std::printf("leak detectors:\n");
-  for (const auto& [name, count] : trel::LeakDetector::snapshot()) {
+  for (const auto& [name, count] : report.leakDetectors) {
     std::printf("  %s: %ld\n", name.c_str(), count);
   }
+}
+
+int inspect(const InspectOptions& options) {
+  const BundledFiles files = findBundledFiles();
+  PluginSet plugins;
+  int status = EXIT_DONE;
+  for (const std::string& path : distinctLibraries(librariesToLoad(options.host, files))) {
+    if (!plugins.load(path)) {
+      printError(kName, plugins.libraries().back().error);
+      status = EXIT_USAGE;
+    }
+  }
+  Report report;
+  report.libraries = plugins.libraries();
+  for (const trel::BaseString<char>& name : trel::Class::registeredNames()) {
+    report.classes.emplace_back(name.c_str());
+  }
+  report.operatorLibraries = configuredLibraries(startingGlobals(options.host, files));
+  report.leakDetectors = trel::LeakDetector::snapshot();
+  for (const std::string& failure : plugins.unloadAll()) {
+    printError(kName, failure);
+    if (status == EXIT_DONE) status = EXIT_FAILED;
+  }
+  options.json ? printJson(report) : printReadable(report);
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: trel-inspect LIBRARY\n");
-    return 2;
-  }
-  trel::Loader library;
-  try {
-    library.load(argv[1]);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "trel-inspect: %s\n", e.what());
-    return 2;
-  }
-  try {
-    printReport(library);
-    library.unload();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "trel-inspect: %s\n", e.what());
-    return 1;
-  }
-  return 0;
+  return runTool(kName, usage(), argc, argv,
+                 [](const std::vector<std::string>& args) { return inspect(parseOptions(args)); });
 }

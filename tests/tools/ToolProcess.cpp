@@ -1,0 +1,83 @@
+// Running tools as processes.
+#include "tests/tools/ToolProcess.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace trel::test {
+
+namespace {
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+ToolResult runTool(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& input) {
+  const ToolDirectory streams;
+  const std::string in = streams.write("stdin", input);
+  const std::string out = streams.path("stdout");
+  const std::string err = streams.path("stderr");
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  int wstatus = 0;
+  while (waitpid(pid, &wstatus, 0) < 0) {
+  }
+  ToolResult result;
+  result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.out = readFile(out);
+  result.err = readFile(err);
+  return result;
+}
+
+ToolDirectory::ToolDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "trel-tools-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  m_path = pattern;
+}
+
+ToolDirectory::~ToolDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_path, ignored);
+}
+
+std::string ToolDirectory::write(const std::string& name, const std::string& bytes) const {
+  const std::string file = path(name);
+  std::ofstream(file, std::ios::binary) << bytes;
+  return file;
+}
+
+std::string ToolDirectory::read(const std::string& name) const {
+  return readFile(m_path / name);
+}
+
+std::string pgm(int width, int height, const std::vector<unsigned char>& pixels) {
+  return "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n" +
+         std::string(pixels.begin(), pixels.end());
+}
+
+}  // namespace trel::test

@@ -1,0 +1,15 @@
+// Where the tool tests find the built tools and the sample images: paths the build passes in.
+#pragma once
+
+#include <string>
+
+namespace trel::test::tools {
+
+inline const std::string Header = TREL_TOOL_HEADER;
+inline const std::string ConfigCheck = TREL_TOOL_CONFIG_CHECK;
+inline const std::string Inspect = TREL_TOOL_INSPECT;
+/// Empty when the examples, and so trel-run, were not built.
+inline const std::string Run = TREL_TOOL_RUN;
+inline const std::string SampleImages = TREL_SAMPLE_IMAGES;
+
+}  // namespace trel::test::tools

@@ -1,0 +1,205 @@
+// trel-config-check as a user runs it: the fate of every piece of every file, the fill's result
+// and managers, in readable and JSON form, and its statuses for files it cannot use.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolProcess.h"
+#include "tests/tools/Tools.h"
+
+namespace trel::test {
+namespace {
+
+ToolResult configCheck(const std::vector<std::string>& args) {
+  return runTool(tools::ConfigCheck, args);
+}
+
+JsonValue jsonOf(const ToolResult& result) {
+  return JsonValue::parse(result.out);
+}
+
+std::vector<std::string> fieldsOf(const JsonValue& manager) {
+  std::vector<std::string> fields;
+  for (const JsonValue& field : manager.array()) fields.push_back(field.string());
+  return fields;
+}
+
+TEST(TrelConfigCheck, GivesEveryPieceItsFate) {
+  const ToolDirectory directory;
+  struct Case {
+    const char* line;
+    const char* fate;
+  } cases[] = {
+      {"a;b;c;d\n", "too short"},
+      {"a;b;c;d              \n", "library"},
+      {"//LibraryVariable;My Library;1.0;My.Factory\n", "comment"},
+      {"//\n", "comment"},
+      {"\n", "too short"},
+      {"x\n", "too short"},
+      {"LibraryVariable;My Library;My.Factory\n", "fewer than four fields"},
+      {"LibraryVariable;My Library;;\n", "library"},
+      {"one;two;three;four;five;six\n", "library"},
+      {" padded ; names ; kept ; as is \n", "library"},
+      {"a;b;c;a-last-line-without-a-line-feed", "library"},
+  };
+  std::string text;
+  for (const Case& c : cases) text += c.line;
+  const std::string file = directory.write("lib.cfg", text);
+
+  const ToolResult result = configCheck({"--json", file});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const JsonValue json = jsonOf(result);
+  const JsonValue& lines = json["files"][0]["lines"];
+  ASSERT_EQ(lines.size(), std::size(cases));
+  for (std::size_t index = 0; index < std::size(cases); ++index) {
+    SCOPED_TRACE(cases[index].line);
+    EXPECT_EQ(lines[index]["number"].number(), static_cast<double>(index + 1));
+    EXPECT_EQ(lines[index]["text"].string(), cases[index].line);
+    EXPECT_EQ(lines[index]["result"].string(), cases[index].fate);
+  }
+  const JsonValue& managers = json["managers"];
+  ASSERT_EQ(managers.size(), 5u);
+  EXPECT_EQ(json["status"].number(), 5);
+  EXPECT_EQ(fieldsOf(managers[0]), (std::vector<std::string>{"a", "b", "c", "d              "}));
+  EXPECT_EQ(fieldsOf(managers[1]),
+            (std::vector<std::string>{"LibraryVariable", "My Library", "", ""}));
+  EXPECT_EQ(fieldsOf(managers[2]), (std::vector<std::string>{"one", "two", "three", "four"}));
+  EXPECT_EQ(fieldsOf(managers[3]),
+            (std::vector<std::string>{" padded ", " names ", " kept ", " as is "}));
+  EXPECT_EQ(fieldsOf(managers[4]),
+            (std::vector<std::string>{"a", "b", "c", "a-last-line-without-a-line-feed"}));
+}
+
+TEST(TrelConfigCheck, FillsFromEveryFileInOrderAndSaysWhichOpened) {
+  const ToolDirectory directory;
+  const std::string comments = directory.write("comments.cfg", "// only a comment\n\n//\n");
+  const std::string first =
+      directory.write("first.cfg", "VariableOne;Library One;1.0;Factory.One\n");
+  const std::string second = directory.write("second.cfg",
+                                             "VariableTwo;Library Two;2.0;Factory.Two\r\n"
+                                             "VariableThree;Library Three;3.0;Factory.Three\n");
+  const std::string missing = directory.path("missing.cfg");
+
+  const ToolResult result = configCheck({"--json", comments, missing, first, second});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const JsonValue json = jsonOf(result);
+  EXPECT_EQ(json.keys(), (std::vector<std::string>{"status", "managers", "files"}));
+  EXPECT_EQ(json["status"].number(), 3);
+  ASSERT_EQ(json["managers"].size(), 3u);
+  EXPECT_EQ(json["managers"][0][1].string(), "Library One");
+  EXPECT_EQ(json["managers"][1][3].string(), "Factory.Two") << "the carriage return is dropped";
+  EXPECT_EQ(json["managers"][2][1].string(), "Library Three");
+  const JsonValue& files = json["files"];
+  ASSERT_EQ(files.size(), 4u);
+  EXPECT_EQ(files[0]["path"].string(), comments);
+  EXPECT_TRUE(files[0]["opened"].boolean());
+  EXPECT_EQ(files[0]["lines"].size(), 3u);
+  EXPECT_EQ(files[1]["path"].string(), missing);
+  EXPECT_FALSE(files[1]["opened"].boolean());
+  EXPECT_EQ(files[1]["lines"].size(), 0u);
+  EXPECT_EQ(files[3]["lines"][0]["text"].string(), "VariableTwo;Library Two;2.0;Factory.Two\n");
+
+  const ToolResult readable = configCheck({comments, missing, first});
+  EXPECT_EQ(readable.status, 0);
+  EXPECT_EQ(readable.out,
+            comments +
+                ": opened\n"
+                "     1  comment                \"// only a comment\\n\"\n"
+                "     2  too short              \"\\n\"\n"
+                "     3  comment                \"//\\n\"\n" +
+                missing + ": did not open (No such file or directory)\n" + first +
+                ": opened\n"
+                "     1  library                \"VariableOne;Library One;1.0;Factory.One\\n\"\n"
+                "result: 1\n"
+                "managers: 1\n"
+                "     1  \"VariableOne\" \"Library One\" \"1.0\" \"Factory.One\"\n");
+}
+
+TEST(TrelConfigCheck, ExitsOneWhenNoFileGivesAManager) {
+  const ToolDirectory directory;
+  const std::string comments = directory.write("comments.cfg", "// nothing here\n");
+  for (const std::vector<std::string>& files :
+       {std::vector<std::string>{comments}, std::vector<std::string>{directory.path("none.cfg")},
+        std::vector<std::string>{directory.path("")}}) {
+    SCOPED_TRACE(files.front());
+    const ToolResult result = configCheck({"--json", files.front()});
+    EXPECT_EQ(result.status, 1);
+    const JsonValue json = jsonOf(result);
+    EXPECT_EQ(json["status"].number(), 0);
+    EXPECT_EQ(json["managers"].size(), 0u);
+  }
+}
+
+TEST(TrelConfigCheck, ExplainsWhatTheReaderDoesToNulBytesAndLongLines) {
+  const ToolDirectory directory;
+  const std::string nul =
+      directory.write("nul.cfg", std::string("Variable\0Hidden;Library;1.0;Factory.Hidden\n", 43) +
+                                     "Variable;Library After;1.0;Factory.After\n");
+  const ToolResult nulResult = configCheck({"--json", nul});
+  EXPECT_EQ(nulResult.status, 0);
+  const JsonValue nulJson = jsonOf(nulResult);
+  const JsonValue& nulLines = nulJson["files"][0]["lines"];
+  ASSERT_EQ(nulLines.size(), 2u);
+  EXPECT_EQ(nulLines[0]["text"].string(), "Variable");
+  EXPECT_EQ(nulLines[0]["result"].string(), "too short");
+  EXPECT_EQ(nulLines[1]["result"].string(), "library");
+  EXPECT_EQ(nulJson["managers"].size(), 1u);
+  EXPECT_EQ(nulResult.err, "trel-config-check: " + nul +
+                               ": piece 1 holds a NUL byte after 8 characters; the reader takes "
+                               "only the characters before it, and the 35 bytes from the NUL on "
+                               "are lost\n");
+
+  // 2046 characters fill one piece; the rest of the line is a piece of its own.
+  const std::string longLine = std::string(2100, 'a') + ";b;c;d\n";
+  const std::string longFile =
+      directory.write("long.cfg", longLine + "x;y;z;w-after-the-long-line\n");
+  const ToolResult longResult = configCheck({"--json", longFile});
+  EXPECT_EQ(longResult.status, 0);
+  const JsonValue longJson = jsonOf(longResult);
+  const JsonValue& pieces = longJson["files"][0]["lines"];
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0]["text"].string(), std::string(2046, 'a'));
+  EXPECT_EQ(pieces[0]["result"].string(), "fewer than four fields");
+  EXPECT_EQ(pieces[1]["text"].string(), std::string(54, 'a') + ";b;c;d\n");
+  EXPECT_EQ(pieces[1]["result"].string(), "library");
+  EXPECT_EQ(pieces[2]["number"].number(), 3);
+  ASSERT_EQ(longJson["managers"].size(), 2u);
+  EXPECT_EQ(longJson["managers"][0][0].string(), std::string(54, 'a'));
+  EXPECT_EQ(longResult.err, "trel-config-check: " + longFile +
+                                ": piece 1 is the first 2046 characters of a longer line; the "
+                                "rest is read as the next piece\n");
+}
+
+TEST(TrelConfigCheck, ShowsBytesOfEveryValueAsTextAndReportsUnreadableFiles) {
+  const ToolDirectory directory;
+  const std::string file =
+      directory.write("bytes.cfg", "Variable\t\x01;Libr\xe9ry;1.0;Factory\x7f.Class\n");
+  const ToolResult result = configCheck({"--json", file});
+  EXPECT_EQ(result.status, 0);
+  const JsonValue json = jsonOf(result);
+  EXPECT_EQ(json["managers"][0][0].string(), "Variable\t\x01");
+  EXPECT_EQ(json["managers"][0][1].string(), "Libr\xc3\xa9ry") << "each byte is one code unit";
+
+  const ToolResult folder = configCheck({"--json", directory.path("")});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_NE(folder.err.find("reading stopped: Is a directory"), std::string::npos) << folder.err;
+}
+
+TEST(TrelConfigCheck, UsageErrorsExitTwoAndHelpExitsZero) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--json"},
+        std::vector<std::string>{"--verbose", "a.cfg"}}) {
+    const ToolResult result = configCheck(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("usage: trel-config-check [--json] FILE...\n"), std::string::npos);
+    EXPECT_EQ(result.out, "");
+  }
+  const ToolResult help = configCheck({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: trel-config-check [--json] FILE...\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace trel::test

@@ -1,0 +1,327 @@
+// trel-run as a user runs it: real image files in a temporary directory, the bundled plug-ins
+// and configuration, and what it prints and exits with for records that work and ones that do
+// not, for every placement of the output, for global inputs and for a component that cannot
+// start.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolProcess.h"
+#include "tests/tools/Tools.h"
+
+namespace trel::test {
+namespace {
+
+class TrelRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (tools::Run.empty()) GTEST_SKIP() << "trel-run is built only with the examples";
+    scan = directory.write("scan.pgm", pgm(2, 2, {10, 20, 30, 40}));
+    other = directory.write("other.pgm", pgm(3, 1, {0, 100, 200}));
+  }
+
+  /// trel-run with the example operator library and the given arguments after it.
+  ToolResult run(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"--param", "Implementation=Example Operators"});
+    return runTool(tools::Run, args);
+  }
+
+  static JsonValue jsonOf(const ToolResult& result) {
+    EXPECT_EQ(result.err.find("AddressSanitizer"), std::string::npos) << result.err;
+    return JsonValue::parse(result.out);
+  }
+
+  static std::string textOf(const JsonValue& node, const std::string& property) {
+    return node["properties"][property].string();
+  }
+  static double numberOf(const JsonValue& node, const std::string& property) {
+    return node["properties"][property].number();
+  }
+
+  ToolDirectory directory;
+  std::string scan;
+  std::string other;
+};
+
+TEST_F(TrelRun, PlacesTheOutputNextToTheInput) {
+  const std::string out = directory.path("out");
+  const ToolResult result = run({"--json", "--param", "Input Image Tag=scan", "--param",
+                                 "Output Behavior=Create Sibling Image", "--param",
+                                 "Output Image Tag=scan-inverted", "--out", out, scan});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const JsonValue json = jsonOf(result);
+  EXPECT_EQ(json.keys(), (std::vector<std::string>{"records", "globals", "leaks"}));
+  ASSERT_EQ(json["records"].size(), 1u);
+  const JsonValue& record = json["records"][0];
+  EXPECT_EQ(record.keys(), (std::vector<std::string>{"index", "outcome", "error", "tree"}));
+  EXPECT_EQ(record["index"].number(), 0);
+  EXPECT_EQ(record["outcome"].number(), 1);
+  EXPECT_TRUE(record["error"].isNull());
+
+  const JsonValue& tree = record["tree"];
+  EXPECT_EQ(tree["name"].string(), "Record");
+  EXPECT_FALSE(tree.has("image"));
+  ASSERT_EQ(tree["children"].size(), 2u);
+  const JsonValue& input = tree["children"][0];
+  EXPECT_EQ(input.keys(),
+            (std::vector<std::string>{"name", "class", "image", "properties", "children"}));
+  EXPECT_EQ(input["name"].string(), "scan");
+  EXPECT_EQ(input["class"].string(), "Example.RasterImage");
+  EXPECT_EQ(input["properties"].keys(), std::vector<std::string>{"ImageTag"});
+  EXPECT_EQ(textOf(input, "ImageTag"), "scan");
+
+  const JsonValue& output = tree["children"][1];
+  EXPECT_EQ(textOf(output, "ImageTag"), "scan-inverted");
+  EXPECT_EQ(output["properties"]["Width"].numberText(), "2") << "whole numbers have no fraction";
+  EXPECT_EQ(numberOf(output, "Height"), 2);
+  EXPECT_EQ(textOf(output, "PixelType"), "unsigned char");
+  EXPECT_EQ(numberOf(output, "ImagePixelIntensityMinimum"), 215);
+  EXPECT_EQ(numberOf(output, "ImagePixelIntensityMaximum"), 245);
+  EXPECT_EQ(output["image"]["pixelType"].number(), 1);
+  EXPECT_EQ(output["image"]["sizes"].size(), 2u);
+  EXPECT_EQ(json["leaks"].size(), 0u);
+
+  // Both images were written, and the written output reads back as the inverted picture.
+  EXPECT_TRUE(std::filesystem::exists(directory.path("out/0-scan.png")));
+  const std::string written = directory.path("out/0-scan-inverted.png");
+  ASSERT_TRUE(std::filesystem::exists(written));
+  const ToolResult reread = runTool(
+      tools::Run, {"--json", "--component", "Example.IdentityComponent", "--param",
+                   "Implementation=Example Operators", "--param", "Input Image Tag=0-scan-inverted",
+                   "--param", "Output Behavior=Overwrite Input Image", "--root-image", written});
+  ASSERT_EQ(reread.status, 0) << reread.err;
+  const JsonValue rereadJson = jsonOf(reread);
+  const JsonValue& root = rereadJson["records"][0]["tree"];
+  EXPECT_EQ(numberOf(root, "ImagePixelIntensityMinimum"), 215);
+  EXPECT_EQ(numberOf(root, "ImagePixelIntensityMaximum"), 245);
+}
+
+TEST_F(TrelRun, PutsTheOutputInTheInputsPlace) {
+  const ToolResult result = run({"--json", "--param", "Input Image Tag=other", "--param",
+                                 "Output Behavior=Overwrite Input Image", "--param",
+                                 "Output Image Tag=inverted", scan + "+" + other});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const JsonValue json = jsonOf(result);
+  const JsonValue& tree = json["records"][0]["tree"];
+  ASSERT_EQ(tree["children"].size(), 2u);
+  EXPECT_EQ(tree["children"][0]["name"].string(), "scan");
+  const JsonValue& output = tree["children"][1];
+  EXPECT_EQ(textOf(output, "ImageTag"), "inverted");
+  EXPECT_EQ(numberOf(output, "Width"), 3);
+  EXPECT_EQ(numberOf(output, "ImagePixelIntensityMinimum"), 55);
+  EXPECT_EQ(numberOf(output, "ImagePixelIntensityMaximum"), 255);
+}
+
+TEST_F(TrelRun, HandlesAnImageThatIsTheRecordsRoot) {
+  const ToolResult sibling = run({"--json", "--root-image", "--param", "Input Image Tag=scan",
+                                  "--param", "Output Behavior=Create Sibling Image", scan});
+  ASSERT_EQ(sibling.status, 0) << sibling.err;
+  const JsonValue siblingJson = jsonOf(sibling);
+  const JsonValue& siblingTree = siblingJson["records"][0]["tree"];
+  EXPECT_TRUE(siblingTree["name"].isNull()) << "a new unnamed root holds input and output";
+  ASSERT_EQ(siblingTree["children"].size(), 2u);
+  EXPECT_EQ(siblingTree["children"][0]["name"].string(), "scan");
+  EXPECT_EQ(numberOf(siblingTree["children"][1], "ImagePixelIntensityMinimum"), 215);
+
+  const ToolResult overwrite = run({"--json", "--root-image", "--param", "Input Image Tag=scan",
+                                    "--param", "Output Behavior=Overwrite Input Image", scan});
+  ASSERT_EQ(overwrite.status, 0) << overwrite.err;
+  const JsonValue overwriteJson = jsonOf(overwrite);
+  const JsonValue& root = overwriteJson["records"][0]["tree"];
+  EXPECT_TRUE(root.has("image")) << "the output image is the root";
+  EXPECT_EQ(root["children"].size(), 0u);
+  EXPECT_EQ(textOf(root, "ImageTag"), "scan");
+  EXPECT_EQ(numberOf(root, "ImagePixelIntensityMaximum"), 245);
+}
+
+TEST_F(TrelRun, TakesItsInputFromTheGlobals) {
+  const std::string reference = directory.write("reference.pgm", pgm(1, 1, {5}));
+  const ToolResult result =
+      run({"--json", "--global-image", reference, "--param", "Input Image Tag=global('reference')",
+           "--param", "Output Behavior=Create Sibling Image", "--param",
+           "Output Image Tag=reference-inverted", scan});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const JsonValue json = jsonOf(result);
+  EXPECT_EQ(json["records"][0]["outcome"].number(), 1);
+  EXPECT_EQ(json["records"][0]["tree"]["children"].size(), 1u) << "the record is not changed";
+
+  const JsonValue& globals = json["globals"];
+  EXPECT_EQ(globals["name"].string(), "Globals");
+  EXPECT_TRUE(globals["properties"].has("/korvane/imaging/Imaging_MasterFactory_ConfigPath"));
+  ASSERT_EQ(globals["children"].size(), 1u);
+  const JsonValue& store = globals["children"][0];
+  EXPECT_EQ(store["class"].string(), "KorVane.data.GroupNode");
+  ASSERT_EQ(store["children"].size(), 2u);
+  EXPECT_EQ(textOf(store["children"][0], "ImageTag"), "reference");
+  EXPECT_EQ(textOf(store["children"][1], "ImageTag"), "reference-inverted");
+  EXPECT_EQ(numberOf(store["children"][1], "ImagePixelIntensityMinimum"), 250);
+}
+
+TEST_F(TrelRun, ReportsAFailingRecordAndGoesOnWithTheNext) {
+  const std::string missing = directory.path("missing.pgm");
+  const ToolResult result =
+      run({"--json", "--param", "Input Image Tag=scan", "--param",
+           "Output Behavior=Create Sibling Image", scan, missing, other, scan});
+  EXPECT_EQ(result.status, 1);
+  const JsonValue json = jsonOf(result);
+  const JsonValue& records = json["records"];
+  ASSERT_EQ(records.size(), 4u);
+
+  EXPECT_EQ(records[1]["index"].number(), 1);
+  EXPECT_TRUE(records[1]["outcome"].isNull());
+  EXPECT_EQ(records[1]["error"].string(),
+            "Cannot read image file \"" + missing + "\": No such file or directory");
+  EXPECT_TRUE(records[1]["tree"].isNull());
+
+  EXPECT_TRUE(records[2]["outcome"].isNull());
+  EXPECT_EQ(records[2]["error"].string(),
+            "Input not found.\n"
+            "AbstractImagingComponent::onProcessOneInputOneOutput(): Travoline exception caught");
+  EXPECT_EQ(records[2]["tree"]["children"].size(), 1u);
+
+  for (std::size_t index : {0u, 3u}) {
+    SCOPED_TRACE(index);
+    EXPECT_EQ(records[index]["outcome"].number(), 1);
+    EXPECT_TRUE(records[index]["error"].isNull());
+    EXPECT_EQ(records[index]["tree"]["children"].size(), 2u);
+  }
+  EXPECT_EQ(json["leaks"].size(), 0u) << "a failed record leaves nothing behind";
+
+  // More than a few records: one progress line each, and each failure named on standard error.
+  EXPECT_NE(result.err.find("trel-run: record 0 (1 of 4): " + scan + "\n"), std::string::npos);
+  EXPECT_NE(result.err.find("trel-run: record 3 (4 of 4): " + scan + "\n"), std::string::npos);
+  EXPECT_NE(result.err.find("trel-run: record 2 (" + other + "): Input not found.\n"),
+            std::string::npos)
+      << result.err;
+}
+
+TEST_F(TrelRun, ReportsAFailureOfTheOperatorAsTheRecordsError) {
+  const ToolResult result =
+      run({"--json", "--component", "Example.ThresholdComponent", "--param",
+           "Input Image Tag=colour", "--param", "Threshold Value=100", "--param",
+           "Output Behavior=Create Sibling Image", tools::SampleImages + "/colour.png", scan});
+  EXPECT_EQ(result.status, 1);
+  const JsonValue json = jsonOf(result);
+  EXPECT_EQ(json["records"][0]["error"].string().rfind(
+                "This operation requires a non-color, 2D image\n", 0),
+            0u);
+  EXPECT_EQ(json["records"][1]["error"].string().rfind("Input not found.", 0), 0u);
+  EXPECT_EQ(result.err.find("(1 of 2)"), std::string::npos) << "no progress lines for a few";
+}
+
+TEST_F(TrelRun, ExitsTwoWhenTheComponentCannotStart) {
+  const std::string library =
+      directory.write("other-library.cfg",
+                      "Example_LibraryConfigPath;Other Operators;1.0;Example.OperatorFactory\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {"no input image parameter",
+       {"--param", "Output Behavior=Create Sibling Image"},
+       "trel-run: Missing required input images parameters\n"
+       "AbstractImagingComponent::onInitializeOneInput(): Travoline exception caught\n"},
+      {"no output behaviour",
+       {"--param", "Input Image Tag=scan"},
+       "trel-run: Required parameter Output Behavior/Overwrite Input Image not found\n"},
+      {"a library name nobody configured",
+       {"--param", "Input Image Tag=scan", "--param", "Output Behavior=Create Sibling Image",
+        "--global", "/korvane/imaging/Example_LibraryConfigPath=" + library},
+       "trel-run: Failed to construct operator [Invert] in libType[Example Operators].\n"},
+      {"a malformed global tag",
+       {"--param", "Input Image Tag=global(scan)", "--param",
+        "Output Behavior=Create Sibling Image"},
+       "trel-run: Invalid ImageTag String: global(scan)\n"},
+      {"a master file that is not there",
+       {"--master", directory.path("none.cfg"), "--param", "Input Image Tag=scan", "--param",
+        "Output Behavior=Create Sibling Image"},
+       "trel-run: Error configuring the 'ImagingOperator Factory' RC[-4].\n"},
+      {"a class nobody registered",
+       {"--component", "Example.Nothing"},
+       "trel-run: no class is registered as \"Example.Nothing\"\n"},
+      {"a class that is no component",
+       {"--component", "Example.RasterImage"},
+       "trel-run: \"Example.RasterImage\" is not a component\n"},
+      {"a global image that cannot be read",
+       {"--global-image", directory.path("none.pgm")},
+       "trel-run: Cannot read image file \"" + directory.path("none.pgm") +
+           "\": No such file or directory\n"},
+      {"a plug-in that does not load",
+       {"--library", directory.path("none.so")},
+       "trel-run: Unable to load library " + directory.path("none.so") + ": " +
+           directory.path("none.so") +
+           ": cannot open shared object file: No such file or "
+           "directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--json");
+    args.push_back(scan);
+    const ToolResult result = run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "") << "no report for a run that did not start";
+  }
+}
+
+TEST_F(TrelRun, UsesTheGlobalsItIsGiven) {
+  const std::string library = directory.write(
+      "my-library.cfg", "Example_LibraryConfigPath;My Operators;1.0;Example.OperatorFactory\n");
+  const std::string master =
+      directory.write("my-master.cfg", "/my/LibraryConfigPath;My Operators;1.0;master line\n");
+  const ToolResult result = runTool(
+      tools::Run, {"--json", "--master", master, "--global", "/my/LibraryConfigPath=" + library,
+                   "--param", "Implementation=My Operators", "--param", "Input Image Tag=scan",
+                   "--param", "Output Behavior=Overwrite Input Image", scan});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const JsonValue json = jsonOf(result);
+  const JsonValue& globals = json["globals"]["properties"];
+  EXPECT_EQ(globals["/korvane/imaging/Imaging_MasterFactory_ConfigPath"].string(), master);
+  EXPECT_EQ(globals["/my/LibraryConfigPath"].string(), library);
+  EXPECT_EQ(numberOf(json["records"][0]["tree"]["children"][0], "ImagePixelIntensityMinimum"), 215);
+}
+
+TEST_F(TrelRun, PrintsReadableTreesWithoutJson) {
+  const ToolResult result = run({"--param", "Input Image Tag=scan", "--param",
+                                 "Output Behavior=Overwrite Input Image", scan});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.rfind("record 0 (" + scan +
+                                 "): outcome 1\n"
+                                 "  Record [trel.Node]\n"
+                                 "    scan [Example.RasterImage] image 2x2, pixel type 1\n"
+                                 "      ImageTag = \"scan\"\n"
+                                 "      Width = 2\n",
+                             0),
+            0u)
+      << result.out;
+  EXPECT_NE(result.out.find("\nglobals:\n  Globals [trel.Node]\n"), std::string::npos);
+  EXPECT_EQ(result.out.substr(result.out.size() - 12), "leaks: none\n");
+}
+
+TEST_F(TrelRun, UsageErrorsExitTwoAndHelpExitsZero) {
+  const std::vector<std::vector<std::string>> bad = {{},
+                                                     {"--json"},
+                                                     {"--frobnicate", "a.png"},
+                                                     {"--param", "NoEquals", "a.png"},
+                                                     {"--param", "=value", "a.png"},
+                                                     {"--global", "x", "a.png"},
+                                                     {"a.png", "--component"}};
+  for (const auto& args : bad) {
+    SCOPED_TRACE(args.empty() ? "(none)" : args.front());
+    const ToolResult result = runTool(tools::Run, args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find("usage: trel-run [OPTIONS] RECORD...\n"), std::string::npos);
+    EXPECT_EQ(result.out, "");
+  }
+  const ToolResult help = runTool(tools::Run, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: trel-run [OPTIONS] RECORD...\n", 0), 0u);
+}
+
+}  // namespace
+}  // namespace trel::test

@@ -1,0 +1,17 @@
+// The JSON object of an image header, as `trel-header decode` prints it and as the other tools
+// show the header of every image node.
+#pragma once
+
+#include "tools/common/HeaderImage.h"
+#include "tools/common/JsonWriter.h"
+
+namespace trel::tools {
+
+/// {"headerFlag": bool, the seven integers, "sizes": [...], "spacings": [...], "bytesRead": n}.
+void writeHeader(JsonWriter& json, const HeaderFields& fields, unsigned int bytesRead);
+
+/// The header of an image as its serialized form reads back: written with the image header's
+/// own serialization and read into a HeaderImage. `bytes` receives the length of that form.
+HeaderFields headerOf(const AbstractImage& image, unsigned int& bytes);
+
+}  // namespace trel::tools

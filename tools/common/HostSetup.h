@@ -1,0 +1,53 @@
+// What trel-run and trel-inspect set up alike: the libraries they load and the host globals
+// that configure the operator factory, from the options both take.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "containers/BaseString.h"
+#include "tools/common/ArgumentReader.h"
+#include "tools/common/BundledFiles.h"
+
+namespace trel::tools {
+
+using Assignment = std::pair<std::string, std::string>;
+
+struct HostOptions {
+  /// The master configuration file; empty for the bundled one.
+  std::string master;
+  /// --global NAME=VALUE, in order.
+  std::vector<Assignment> globals;
+  /// --library PATH, in order.
+  std::vector<std::string> libraries;
+};
+
+/// Takes --master, --global or --library at the reader's position; false for anything else.
+bool takeHostOption(ArgumentReader& reader, HostOptions& options);
+
+/// The usage lines of the options above.
+extern const char* const kHostOptionsUsage;
+
+/// The libraries to load, in order: the imaging library, the bundled plug-ins, then --library.
+std::vector<std::string> librariesToLoad(const HostOptions& options, const BundledFiles& files);
+
+/// Global names and values are bytes: the host holds them one unit per byte, as the factory reads
+/// configuration files and narrows paths, so that every path reaches the factory unchanged.
+/// The host globals a run starts with, in the order they are set (a later one of the same name
+/// replaces an earlier one): the master configuration path, the globals the bundled master file
+/// names set to the bundled library file, then every --global.
+std::vector<Assignment> startingGlobals(const HostOptions& options, const BundledFiles& files);
+
+/// The first field of every configuration line of the file, read by the factory's own reader,
+/// as the file's bytes.
+std::vector<std::string> firstFieldsOf(const std::string& configFile);
+
+/// A host text whose units are all below 0x100 as bytes, one per unit; and back.
+std::string bytesOf(const BaseString<unsigned short>& text);
+BaseString<unsigned short> unitsOf(const std::string& bytes);
+
+/// The host name of the master configuration variable.
+extern const char* const kMasterGlobal;
+
+}  // namespace trel::tools

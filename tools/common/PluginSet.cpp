@@ -1,0 +1,46 @@
+// Loading and unloading the tools' libraries.
+#include "tools/common/PluginSet.h"
+
+#include <exception>
+
+#include "operator/OperatorFactory.h"
+
+namespace trel::tools {
+
+PluginSet::~PluginSet() {
+  unloadAll();
+}
+
+bool PluginSet::load(const std::string& path) {
+  LoadedLibrary library;
+  library.path = path;
+  auto loader = std::make_unique<Loader>();
+  try {
+    loader->load(path.c_str());
+    library.loaded = true;
+    const BaseString<char>& identifier = loader->getIdentifier();
+    if (!identifier.isAbsent()) library.identifier = identifier.c_str();
+    m_loaders.push_back(std::move(loader));
+  } catch (const std::exception& e) {
+    library.error = e.what();
+  }
+  m_libraries.push_back(library);
+  return library.loaded;
+}
+
+std::vector<std::string> PluginSet::unloadAll() {
+  std::vector<std::string> failures;
+  // The factory holds objects of the operator libraries; they must go while their code is there.
+  OperatorFactory::releaseLibraryFactories();
+  while (!m_loaders.empty()) {
+    try {
+      m_loaders.back()->unload();
+    } catch (const std::exception& e) {
+      failures.emplace_back(e.what());
+    }
+    m_loaders.pop_back();
+  }
+  return failures;
+}
+
+}  // namespace trel::tools

@@ -1,0 +1,33 @@
+// The tools' shared main.
+#include "tools/common/ToolMain.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace trel::tools {
+
+void printError(const char* name, const std::string& message) {
+  std::fprintf(stderr, "%s: %s\n", name, message.c_str());
+}
+
+int runTool(const char* name, const std::string& usage, int argc, char** argv,
+            const std::function<int(const std::vector<std::string>&)>& body) {
+  try {
+    return body(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const HelpRequested&) {
+    std::fputs(usage.c_str(), stdout);
+    return EXIT_DONE;
+  } catch (const UsageError& e) {
+    printError(name, e.what());
+    std::fputs(usage.c_str(), stderr);
+    return EXIT_USAGE;
+  } catch (const std::exception& e) {
+    printError(name, e.what());
+    return EXIT_USAGE;
+  } catch (...) {
+    printError(name, "unexpected failure");
+    return EXIT_USAGE;
+  }
+}
+
+}  // namespace trel::tools

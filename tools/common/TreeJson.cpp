@@ -1,0 +1,102 @@
+// Host node trees as JSON and as text.
+#include "tools/common/TreeJson.h"
+
+#include "containers/BaseString.h"
+#include "host/Value.h"
+#include "host/WideText.h"
+#include "host/iProperty.h"
+#include "image/AbstractImage.h"
+#include "tools/common/HeaderJson.h"
+
+namespace trel::tools {
+
+namespace {
+
+/// Calls `visit(name, value)` for every property of the node, in order.
+template <class Visit>
+void forEachProperty(const iNode& node, Visit&& visit) {
+  if (!node.hasProperties()) return;
+  const iPropertyCollection* properties = node.getProperties();
+  for (unsigned int index = 0; index < properties->getNumberOfProperties(); ++index) {
+    const iProperty* property = properties->getPropertyAt(index);
+    visit(toUtf8(property->getPropertyName()), property->getPropertyValue());
+  }
+}
+
+/// The value's text, false for a value without one.
+bool textOf(const Value& value, std::string& text) {
+  BaseString<unsigned short> units;
+  if (!value.getStringIfAvailable(units)) return false;
+  text = toUtf8(units.c_str());
+  return true;
+}
+
+void writeValue(JsonWriter& json, const Value& value) {
+  std::string text;
+  if (const DoubleValue* number = value.as<DoubleValue>()) {
+    json.number(number->getDouble());
+  } else if (textOf(value, text)) {
+    json.string(text);
+  } else {
+    json.null();
+  }
+}
+
+std::string valueText(const Value& value) {
+  std::string text;
+  if (const DoubleValue* number = value.as<DoubleValue>()) return formatNumber(number->getDouble());
+  return textOf(value, text) ? jsonQuoted(text) : "null";
+}
+
+std::string headerSummary(const AbstractImage& image) {
+  unsigned int bytes = 0;
+  const HeaderFields header = headerOf(image, bytes);
+  std::string sizes;
+  for (int size : header.sizes) sizes += (sizes.empty() ? "" : "x") + std::to_string(size);
+  return " image " + (sizes.empty() ? std::string("without sizes") : sizes) + ", pixel type " +
+         std::to_string(header.pixelType);
+}
+
+}  // namespace
+
+void writeNodeJson(JsonWriter& json, const iNode& node) {
+  json.beginObject();
+  json.key("name").string(node.getName());
+  json.key("class").string(node.getClassTag().getText());
+  if (const AbstractImage* image = node.as<AbstractImage>()) {
+    unsigned int bytes = 0;
+    const HeaderFields header = headerOf(*image, bytes);
+    json.key("image");
+    writeHeader(json, header, bytes);
+  }
+  json.key("properties").beginObject();
+  forEachProperty(node, [&](const std::string& name, const Value& value) {
+    json.key(name);
+    writeValue(json, value);
+  });
+  json.endObject();
+  json.key("children").beginArray();
+  for (unsigned int index = 0; index < node.getNumberOfChildren(); ++index) {
+    writeNodeJson(json, *node.getChildAt(index));
+  }
+  json.endArray();
+  json.endObject();
+}
+
+std::string nodeText(const iNode& node, int indent) {
+  const std::string margin(static_cast<std::size_t>(indent), ' ');
+  const unsigned short* name = node.getName();
+  std::string text = margin + (name != nullptr ? toUtf8(name) : "(no name)") + " [" +
+                     node.getClassTag().getText() + "]";
+  if (const AbstractImage* image = node.as<AbstractImage>()) text += headerSummary(*image);
+  text += '\n';
+  forEachProperty(node, [&](const std::string& propertyName, const Value& value) {
+    text += margin + "  " + propertyName + " = " + valueText(value) + '\n';
+  });
+  for (unsigned int index = 0; index < node.getNumberOfChildren(); ++index) {
+    text += nodeText(*node.getChildAt(index), indent + 2);
+  }
+  return text;
+}
+
+}  // namespace trel::tools

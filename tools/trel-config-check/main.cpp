@@ -1,0 +1,163 @@
+// trel-config-check: reads operator factory configuration files as one fill of library
+// managers, exactly as the factory does, and explains what became of every piece of every file.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "containers/Array.h"
+#include "containers/BaseString.h"
+#include "host/WideText.h"
+#include "operator/SingleLibraryFactoryManager.h"
+#include "tools/common/JsonWriter.h"
+#include "tools/common/ToolMain.h"
+#include "tools/trel-config-check/ConfigExplanation.h"
+
+namespace {
+
+using namespace trel::tools;
+
+constexpr const char* kName = "trel-config-check";
+constexpr const char* kUsage =
+    "usage: trel-config-check [--json] FILE...\n"
+    "\n"
+    "Reads the operator factory configuration files as the factory reads them, in one fill of\n"
+    "library managers, and explains it: for each file whether it opened, for each piece read its\n"
+    "number, its text and its fate (library, comment, too short, fewer than four fields); then\n"
+    "the fill's result and the four fields of every manager. Nothing is loaded.\n"
+    "  --json  print {\"status\", \"managers\", \"files\"} as one JSON document\n"
+    "\n"
+    "Exit status: 0 when the result is above 0 (some file gave a manager); 1 otherwise; 2 for bad\n"
+    "usage. Notes on pieces the reader changes (a NUL byte, a line longer than 2046 characters)\n"
+    "and on files that stop reading early go to standard error.\n";
+
+struct Options {
+  bool json = false;
+  std::vector<std::string> files;
+};
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options options;
+  bool optionsEnded = false;
+  for (const std::string& arg : args) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+      throw HelpRequested();
+    } else if (!optionsEnded && arg == "--json") {
+      options.json = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option " + arg);
+    } else {
+      options.files.push_back(arg);
+    }
+  }
+  if (options.files.empty()) throw UsageError("no configuration file given");
+  return options;
+}
+
+using Manager = std::vector<std::string>;
+
+/// The fill itself, by the factory's own operation; each manager as its four fields.
+int fill(const std::vector<std::string>& files, std::vector<Manager>& managers) {
+  SingleLibraryFactoryManager::PathList paths;
+  // One unit per byte, so that the factory's narrowing gives back the very bytes given here.
+  for (const std::string& file : files)
+    paths.append(trel::BaseString<unsigned short>(file.c_str()));
+  SingleLibraryFactoryManager::ManagerList list;
+  const int status =
+      SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(paths, list);
+  for (const auto& manager : list) {
+    LibraryFactoryInfo info;
+    manager->getLibraryFactoryInfo(info);
+    managers.push_back({trel::toUtf8(info.m_globalVariableName.c_str()),
+                        trel::toUtf8(info.m_libraryAuthorName.c_str()),
+                        trel::toUtf8(info.m_thirdParameter.c_str()),
+                        trel::toUtf8(info.m_factoryClassName.c_str())});
+  }
+  return status;
+}
+
+void printNotes(const FileReport& file) {
+  for (const PieceReport& piece : file.pieces) {
+    for (const std::string& note : piece.notes) {
+      printError(kName, file.path + ": piece " + std::to_string(piece.number) + " " + note);
+    }
+  }
+  if (file.opened && !file.problem.empty()) printError(kName, file.path + ": " + file.problem);
+}
+
+void printJson(int status, const std::vector<Manager>& managers,
+               const std::vector<FileReport>& files) {
+  JsonWriter json;
+  json.beginObject();
+  json.key("status").integer(status);
+  json.key("managers").beginArray();
+  for (const Manager& manager : managers) {
+    json.beginArray(true);
+    for (const std::string& field : manager) json.string(field);
+    json.endArray();
+  }
+  json.endArray();
+  json.key("files").beginArray();
+  for (const FileReport& file : files) {
+    json.beginObject();
+    json.key("path").string(file.path);
+    json.key("opened").boolean(file.opened);
+    json.key("lines").beginArray();
+    for (const PieceReport& piece : file.pieces) {
+      json.beginObject();
+      json.key("number").integer(piece.number);
+      json.key("text").string(latin1ToUtf8(piece.text));
+      json.key("result").string(piece.fate);
+      json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+  }
+  json.endArray();
+  json.endObject();
+  std::fputs(json.text().c_str(), stdout);
+}
+
+void printReadable(int status, const std::vector<Manager>& managers,
+                   const std::vector<FileReport>& files) {
+  for (const FileReport& file : files) {
+    if (!file.opened) {
+      std::printf("%s: did not open (%s)\n", file.path.c_str(), file.problem.c_str());
+      continue;
+    }
+    std::printf("%s: opened\n", file.path.c_str());
+    for (const PieceReport& piece : file.pieces) {
+      std::printf("  %4d  %-22s %s\n", piece.number, piece.fate.c_str(),
+                  jsonQuoted(latin1ToUtf8(piece.text)).c_str());
+    }
+  }
+  std::printf("result: %d\n", status);
+  std::printf("managers: %zu\n", managers.size());
+  for (std::size_t index = 0; index < managers.size(); ++index) {
+    std::printf("  %4zu ", index + 1);
+    for (const std::string& field : managers[index]) std::printf(" %s", jsonQuoted(field).c_str());
+    std::printf("\n");
+  }
+}
+
+int check(const Options& options) {
+  std::vector<FileReport> files;
+  for (const std::string& path : options.files) files.push_back(explainFile(path));
+  std::vector<Manager> managers;
+  const int status = fill(options.files, managers);
+  for (const FileReport& file : files) printNotes(file);
+  if (options.json) {
+    printJson(status, managers, files);
+  } else {
+    printReadable(status, managers, files);
+  }
+  return status > 0 ? EXIT_DONE : EXIT_FAILED;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runTool(kName, kUsage, argc, argv,
+                 [](const std::vector<std::string>& args) { return check(parseOptions(args)); });
+}

@@ -1,0 +1,27 @@
+// The counting file stream.
+#include "tools/trel-header/FileByteInput.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/Exception.h"
+
+namespace trel::tools {
+
+unsigned int FileByteInput::readBytes(void* buffer, unsigned int length) {
+  const auto delivered = static_cast<unsigned int>(std::fread(buffer, 1, length, m_file));
+  if (delivered < length && std::ferror(m_file) != 0) {
+    throw Exception("Unable to read the input: %hs", std::strerror(errno));
+  }
+  m_bytesRead += delivered;
+  return delivered;
+}
+
+bool FileByteInput::hasMore() {
+  const int c = std::getc(m_file);
+  if (c == EOF) return false;
+  std::ungetc(c, m_file);
+  return true;
+}
+
+}  // namespace trel::tools

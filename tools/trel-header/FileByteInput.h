@@ -1,0 +1,27 @@
+// A host byte stream over an open C file that counts what it delivers, so that a header can be
+// read straight from standard input or a file of any length, a byte group at a time.
+#pragma once
+
+#include <cstdio>
+
+#include "host/ByteStream.h"
+
+namespace trel::tools {
+
+class FileByteInput : public iByteInputStream {
+ public:
+  /// Reads from `file`, which stays open and owned by the caller.
+  explicit FileByteInput(std::FILE* file) : m_file(file) {}
+
+  /// A read error raises a trel::Exception.
+  unsigned int readBytes(void* buffer, unsigned int length) override;
+  unsigned int getBytesRead() const { return m_bytesRead; }
+  /// True when at least one more byte could be read; that byte is not consumed.
+  bool hasMore();
+
+ private:
+  std::FILE* m_file;
+  unsigned int m_bytesRead = 0;
+};
+
+}  // namespace trel::tools

@@ -1,0 +1,22 @@
+// The text form of an image header that `trel-header encode` reads: one name=value line per
+// field, blank lines and lines starting with "#" ignored.
+#pragma once
+
+#include <istream>
+#include <stdexcept>
+
+#include "tools/common/HeaderImage.h"
+
+namespace trel::tools {
+
+/// A line that does not parse; the message names the line by number and text.
+class HeaderTextError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+/// Applies every line of `input` to `fields`, in order; a name given twice takes its last value.
+/// Blanks around names, values and list items are ignored.
+void applyHeaderText(std::istream& input, HeaderFields& fields);
+
+}  // namespace trel::tools

@@ -1,0 +1,183 @@
+// trel-header: writes an image header in its serialized form from name=value lines, and reads a
+// serialized header back into JSON, with the imaging library's own header serialization.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "containers/Ptr.h"
+#include "host/Exception.h"
+#include "host/MemoryStream.h"
+#include "tools/common/HeaderImage.h"
+#include "tools/common/HeaderJson.h"
+#include "tools/common/JsonWriter.h"
+#include "tools/common/ToolMain.h"
+#include "tools/trel-header/FileByteInput.h"
+#include "tools/trel-header/HeaderText.h"
+#include "tools/trel-header/HexText.h"
+
+namespace {
+
+using namespace trel::tools;
+
+constexpr const char* kName = "trel-header";
+constexpr const char* kUsage =
+    "usage: trel-header encode [--hex]\n"
+    "       trel-header decode [--hex] [FILE]\n"
+    "\n"
+    "encode reads name=value lines from standard input and writes the serialized header to\n"
+    "standard output, raw or, with --hex, as hex bytes. Names: headerFlag (0, 1, true, false),\n"
+    "bitsPerPixel, bytesPerPixel, byteAlignment, rowWidth, pixelType, colorSpaceType,\n"
+    "numberOfDimensions (decimal integers), sizes and spacings (comma-separated lists; spacings\n"
+    "also take nan, inf, -inf). A name left out keeps the value of a new image. Blank lines and\n"
+    "lines starting with # are ignored.\n"
+    "decode reads a serialized header from FILE or standard input (with --hex, as hex text) and\n"
+    "prints its fields and bytesRead as JSON.\n"
+    "\n"
+    "Exit status: 0 done; 1 the header could not be read (the fields as far as they were read\n"
+    "are still printed); 2 bad usage, a line that does not parse, unusable hex text or a file\n"
+    "that does not open.\n";
+
+struct Options {
+  std::string command;
+  bool hex = false;
+  std::vector<std::string> files;
+};
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options options;
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") throw HelpRequested();
+    if (arg == "--hex") {
+      options.hex = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      throw UsageError("unknown option " + arg);
+    } else if (options.command.empty()) {
+      options.command = arg;
+    } else {
+      options.files.push_back(arg);
+    }
+  }
+  if (options.command.empty()) throw UsageError("a command is missing: encode or decode");
+  if (options.command != "encode" && options.command != "decode") {
+    throw UsageError("unknown command " + options.command);
+  }
+  if (options.command == "encode" && !options.files.empty()) {
+    throw UsageError("encode reads standard input only");
+  }
+  if (options.files.size() > 1) throw UsageError("decode reads one file");
+  return options;
+}
+
+int encode(const Options& options) {
+  const trel::Ptr<HeaderImage> image(new HeaderImage());
+  HeaderFields fields = image->getFields();
+  try {
+    applyHeaderText(std::cin, fields);
+  } catch (const HeaderTextError& e) {
+    printError(kName, e.what());
+    return EXIT_USAGE;
+  }
+  image->setFields(fields);
+  const trel::Ptr<trel::MemoryOutputStream> stream(new trel::MemoryOutputStream());
+  image->serialize(*stream);
+  const trel::Array<unsigned char>& bytes = stream->getBytes();
+  if (options.hex) {
+    std::fputs(toHexText(bytes.getData(), bytes.getCount()).c_str(), stdout);
+  } else {
+    std::fwrite(bytes.getData(), 1, bytes.getCount(), stdout);
+  }
+  return std::fflush(stdout) == 0 ? EXIT_DONE : EXIT_FAILED;
+}
+
+/// Where decode reads from: standard input or the one file, closed again on the way out.
+class Input {
+ public:
+  explicit Input(const std::vector<std::string>& files) {
+    if (files.empty() || files.front() == "-") return;
+    m_file = std::fopen(files.front().c_str(), "rb");
+    if (m_file == nullptr) {
+      throw InputError("cannot open " + files.front() + ": " + std::strerror(errno));
+    }
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+  ~Input() {
+    if (m_file != nullptr) std::fclose(m_file);
+  }
+  std::FILE* file() const { return m_file != nullptr ? m_file : stdin; }
+
+ private:
+  std::FILE* m_file = nullptr;
+};
+
+/// Reads the header; a failed read is reported and the fields read so far are kept.
+int readHeader(HeaderImage& image, trel::iByteInputStream& stream) {
+  try {
+    image.deserialize(stream);
+    return EXIT_DONE;
+  } catch (const trel::Exception& e) {
+    printError(kName, e.what());
+    return EXIT_FAILED;
+  }
+}
+
+void warnAboutRest(unsigned int bytesRead) {
+  printError(kName, "the input goes on after the header's " + std::to_string(bytesRead) +
+                        " bytes; the rest was not read");
+}
+
+struct Decoded {
+  int status;
+  unsigned int bytesRead;
+};
+
+std::string readAll(std::FILE* file) {
+  std::string text;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+  return text;
+}
+
+Decoded decodeHex(HeaderImage& image, std::FILE* file) {
+  const std::vector<unsigned char> bytes = fromHexText(readAll(file));
+  const trel::Ptr<trel::MemoryInputStream> stream(
+      new trel::MemoryInputStream(bytes.data(), static_cast<unsigned int>(bytes.size())));
+  const int status = readHeader(image, *stream);
+  if (status == EXIT_DONE && stream->getRemaining() > 0) warnAboutRest(stream->getPosition());
+  return {status, stream->getPosition()};
+}
+
+Decoded decodeRaw(HeaderImage& image, std::FILE* file) {
+  const trel::Ptr<FileByteInput> stream(new FileByteInput(file));
+  const int status = readHeader(image, *stream);
+  if (status == EXIT_DONE && stream->hasMore()) warnAboutRest(stream->getBytesRead());
+  return {status, stream->getBytesRead()};
+}
+
+int decode(const Options& options) {
+  const Input input(options.files);
+  const trel::Ptr<HeaderImage> image(new HeaderImage());
+  Decoded decoded{};
+  try {
+    decoded = options.hex ? decodeHex(*image, input.file()) : decodeRaw(*image, input.file());
+  } catch (const HexTextError& e) {
+    printError(kName, e.what());
+    return EXIT_USAGE;
+  }
+  JsonWriter json;
+  writeHeader(json, image->getFields(), decoded.bytesRead);
+  std::fputs(json.text().c_str(), stdout);
+  return decoded.status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return runTool(kName, kUsage, argc, argv, [](const std::vector<std::string>& args) {
+    const Options options = parseOptions(args);
+    return options.command == "encode" ? encode(options) : decode(options);
+  });
+}

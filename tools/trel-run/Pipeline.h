@@ -1,0 +1,70 @@
+// The host side of one run: the globals, the parameters and the run context, the component made
+// by class name, and the lifecycle calls that drive it over the data records.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "containers/Ptr.h"
+#include "host/CPropertyCollection.h"
+#include "host/ComponentObject.h"
+#include "host/DataRecord.h"
+#include "host/RunContext.h"
+#include "host/RunGlobals.h"
+#include "tools/common/HostSetup.h"
+
+namespace trel::tools {
+
+/// What became of one data record.
+struct RecordOutcome {
+  Ptr<DataRecord> record;
+  /// The exception's message when building, processing or writing the record raised.
+  bool failed = false;
+  std::string error;
+};
+
+class Pipeline {
+ public:
+  /// Globals are set as bytes (see startingGlobals), parameters as UTF-8 texts.
+  Pipeline(const std::vector<Assignment>& globals, const std::vector<Assignment>& parameters);
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+  ~Pipeline();
+
+  /// Reads the image file and moves it into the globals' image store.
+  void addGlobalImage(const std::string& path);
+  /// Creates the component by class name and initialises it; raises when either fails.
+  void initialize(const std::string& componentClass);
+  /// Builds the record's tree with `build`, then processes it; a raised exception is kept in the
+  /// outcome. `afterProcessing` runs on a record that was processed, and may raise too.
+  template <class Build, class After>
+  RecordOutcome process(Build&& build, After&& afterProcessing);
+  /// Finalises the component once, if it was initialised, and lets it go; raises on a failure.
+  void finalize();
+
+  iNode* globalsRoot() const { return m_globals->getRootNode(); }
+
+ private:
+  void processRecord(DataRecord& record);
+
+  Ptr<RunGlobals> m_globals;
+  Ptr<CPropertyCollection> m_parameters;
+  Ptr<RunContext> m_context;
+  Ptr<iComponent> m_component;
+};
+
+template <class Build, class After>
+RecordOutcome Pipeline::process(Build&& build, After&& afterProcessing) {
+  RecordOutcome outcome;
+  try {
+    outcome.record = new DataRecord(build().get());
+    processRecord(*outcome.record);
+    afterProcessing(*outcome.record);
+  } catch (const std::exception& e) {
+    outcome.failed = true;
+    outcome.error = e.what();
+  }
+  return outcome;
+}
+
+}  // namespace trel::tools

@@ -1,0 +1,30 @@
+// The command line of trel-run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/common/HostSetup.h"
+
+namespace trel::tools {
+
+struct RunOptions {
+  HostOptions host;
+  std::string component = "Example.InvertComponent";
+  /// --param NAME=VALUE, in order.
+  std::vector<Assignment> parameters;
+  bool rootImage = false;
+  std::vector<std::string> globalImages;
+  /// Where every record's images are written; empty for nowhere.
+  std::string outDirectory;
+  bool json = false;
+  /// One data record each: FILE[+FILE...], or one FILE with --root-image.
+  std::vector<std::string> records;
+};
+
+/// Raises UsageError for bad usage and HelpRequested for --help.
+RunOptions parseRunOptions(const std::vector<std::string>& args);
+
+std::string runUsage();
+
+}  // namespace trel::tools
