@@ -1,0 +1,60 @@
+// Fuzz target: a PNG, PGM or PPM file of arbitrary bytes read by the example image class. Reading
+// either fails with a host exception or gives an image whose header matches its pixels and which
+// writes to a file that reads back to the same pixels.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "containers/Ptr.h"
+#include "examples/raster/RasterImage.h"
+#include "fuzz/FuzzSupport.h"
+#include "host/Exception.h"
+
+namespace {
+
+/// A path of this process's own in the temporary directory.
+std::string scratchPath(const char* extension) {
+  const char* directory = std::getenv("TMPDIR");
+  return std::string(directory != nullptr ? directory : "/tmp") + "/trel-fuzz-raster-" +
+         std::to_string(getpid()) + extension;
+}
+
+void writeBytes(const std::string& path, const std::uint8_t* data, std::size_t size) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  fuzz::check(file != nullptr, "cannot write " + path);
+  fuzz::check(std::fwrite(data, 1, size, file) == size, "cannot write " + path);
+  std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const fuzz::NothingLeft guard;
+  static const std::string input = scratchPath(".input");
+  writeBytes(input, data, size);
+  trel::Ptr<example::RasterImage> image(example::RasterImage::newInstance());
+  try {
+    image->readFile(input);
+  } catch (const trel::Exception&) {
+    return 0;
+  }
+  const example::RasterLayout& layout = image->pixelLayout();
+  fuzz::check(image->hasPixelData(), "an image was read without pixels");
+  fuzz::check(image->getWidth() == layout.width && image->getHeight() == layout.height,
+              "the header does not match the pixels");
+  fuzz::check(image->getPixelDataSize() == layout.byteCount(), "the pixel size is wrong");
+
+  static const std::string png = scratchPath(".png");
+  image->writeFile(png);
+  trel::Ptr<example::RasterImage> again(example::RasterImage::newInstance());
+  again->readFile(png);
+  fuzz::check(
+      again->getPixelDataSize() == image->getPixelDataSize() &&
+          std::memcmp(again->pixelBytes(), image->pixelBytes(), image->getPixelDataSize()) == 0,
+      "the pixels do not survive writing and reading");
+  return 0;
+}
