@@ -4,6 +4,7 @@
 // start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -97,6 +98,34 @@ TEST_F(TrelRun, PlacesTheOutputNextToTheInput) {
   const JsonValue& root = rereadJson["records"][0]["tree"];
   EXPECT_EQ(numberOf(root, "ImagePixelIntensityMinimum"), 215);
   EXPECT_EQ(numberOf(root, "ImagePixelIntensityMaximum"), 245);
+}
+
+TEST_F(TrelRun, WritesEveryImageUnderADistinctSafeName) {
+  std::filesystem::create_directories(directory.path("one"));
+  std::filesystem::create_directories(directory.path("two"));
+  const std::string first = directory.write("one/scan.pgm", pgm(1, 1, {1}));
+  const std::string second = directory.write("two/scan.pgm", pgm(1, 1, {2}));
+  const ToolResult result =
+      run({"--param", "Input Image Tag=scan", "--param", "Output Behavior=Create Sibling Image",
+           "--param", "Output Image Tag=../up/x", "--out", directory.path("out"),
+           first + "+" + second});
+  ASSERT_EQ(result.status, 0) << result.err;
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(directory.path("out"))) {
+    written.push_back(entry.path().filename().string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{"0-.._up_x.png", "0-scan-2.png", "0-scan.png"}));
+  EXPECT_FALSE(std::filesystem::exists(directory.path("up")));
+
+  const std::string notADirectory = directory.write("file", "");
+  const ToolResult refused =
+      run({"--param", "Input Image Tag=scan", "--param", "Output Behavior=Create Sibling Image",
+           "--out", notADirectory + "/sub", scan});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.rfind("trel-run: cannot make the directory " + notADirectory + "/sub: ", 0),
+            0u)
+      << refused.err;
 }
 
 TEST_F(TrelRun, PutsTheOutputInTheInputsPlace) {
