@@ -227,6 +227,16 @@ TEST_F(TrelRun, ReportsAFailingRecordAndGoesOnWithTheNext) {
       << result.err;
 }
 
+TEST_F(TrelRun, KeepsItsJsonValidForTextsThatAreNotUtf8) {
+  const ToolResult result =
+      run({"--json", "--param", "Input Image Tag=scan", "--param",
+           "Output Behavior=Create Sibling Image", directory.path("\xff.pgm")});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(jsonOf(result)["records"][0]["error"].string(), "Cannot read image file \"" +
+                                                                directory.path("\xEF\xBF\xBD.pgm") +
+                                                                "\": No such file or directory");
+}
+
 TEST_F(TrelRun, ReportsAFailureOfTheOperatorAsTheRecordsError) {
   const ToolResult result =
       run({"--json", "--component", "Example.ThresholdComponent", "--param",
