@@ -16,7 +16,7 @@ class ExampleComponents : public ExampleRun {
  protected:
   /// A record whose root "Record" holds the images, in order.
   static Ptr<DataRecord> recordOf(std::initializer_list<Ptr<RasterImage>> images) {
-    Ptr<iNode> root = plainNode("Record");
+    Ptr<iNode> root = makeNode("Record");
     for (const auto& image : images) root->appendChild(image);
     return Ptr<DataRecord>(new DataRecord(root));
   }

@@ -79,31 +79,4 @@ Ptr<example::RasterImage> ExampleRun::sampleImage(const std::string& file, const
   return image;
 }
 
-Ptr<iNode> plainNode(const std::string& name) {
-  Ptr<iNode> node;
-  util::tree::NewNode(node, nullptr);
-  node->setName(wide(name).c_str());
-  return node;
-}
-
-std::string textOf(const iNode* node, const char* name) {
-  const iProperty* property = node->getProperties()->findProperty(wide(name).c_str());
-  if (property == nullptr) return "<missing>";
-  BaseString<unsigned short> text;
-  property->getPropertyValue().getString(text);
-  return utf8(text);
-}
-
-std::string treeOf(const iNode* node) {
-  if (node == nullptr) return "<null>";
-  std::string text = toUtf8(node->getName());
-  if (node->getNumberOfChildren() == 0) return text;
-  text += "(";
-  for (unsigned int i = 0; i < node->getNumberOfChildren(); ++i) {
-    if (i > 0) text += ",";
-    text += treeOf(node->getChildAt(i));
-  }
-  return text + ")";
-}
-
 }  // namespace trel::test

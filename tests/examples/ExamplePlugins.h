@@ -1,6 +1,6 @@
 // What the plug-in tests share: the two example modules loaded with the real loader for the
 // whole test program, a run whose globals point the operator factory at the bundled
-// configuration, and small readers of trees.
+// configuration, and the shared tree helpers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,8 +14,9 @@
 #include "host/RunContext.h"
 #include "host/RunGlobals.h"
 #include "host/iNode.h"
-#include "operator/OperatorFactoryManager.h"
+#include "tests/fixtures/FactoryReset.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestTrees.h"
 
 namespace trel::test {
 
@@ -25,18 +26,7 @@ struct ExampleModules {
   static Loader& components();
 };
 
-/// The operator factory keeps its configuration and its library factories for the process;
-/// each test returns it to the unconfigured state, so that every test starts alike and frees
-/// what it made.
-class FactoryReset : public OperatorFactoryManager {
- public:
-  static void toUnconfigured() {
-    if (OperatorFactory* shared = m_pOperatorFactoryManager.load()) {
-      *shared->as<OperatorFactoryManager>() = OperatorFactoryManager();
-    }
-    m_operatorFactoryConfigFilePaths.emptyAndRelease();
-  }
-};
+using fixtures::FactoryReset;
 
 inline const std::string kExamplesDir = TREL_EXAMPLES_DIR;
 
@@ -64,12 +54,5 @@ class ExampleRun : public ::testing::Test {
   Ptr<CPropertyCollection> m_parameters;
   Ptr<RunContext> m_context;
 };
-
-/// A plain node named `name`.
-Ptr<iNode> plainNode(const std::string& name);
-/// The property's text, or "<missing>".
-std::string textOf(const iNode* node, const char* name);
-/// The tree by node names: "Record(scan1,scan1)".
-std::string treeOf(const iNode* node);
 
 }  // namespace trel::test

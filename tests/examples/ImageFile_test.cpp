@@ -8,7 +8,7 @@
 
 #include "examples/image-io/PnmFile.h"
 #include "tests/examples/Pictures.h"
-#include "tests/examples/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel::test {
@@ -16,9 +16,9 @@ namespace {
 
 TEST(ImageFile, FormatIsRecognisedByContentNotByName) {
   TempDirectory directory;
-  const std::string png = directory.file("grey.png");
+  const std::string png = directory.path("grey.png");
   example::writeImageFile(png, makePicture(1, 1, 1, 8, {42}));
-  const std::string misnamed = directory.file("really-a-png.pgm");
+  const std::string misnamed = directory.path("really-a-png.pgm");
   std::filesystem::copy_file(png, misnamed);
   EXPECT_EQ(samplesOf(example::readImageFile(misnamed)), std::vector<unsigned>{42});
 }
@@ -42,7 +42,7 @@ TEST(ImageFile, ExtensionChoosesTheWrittenFormat) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = directory.file(c.name);
+    const std::string path = directory.path(c.name);
     if (c.problem == nullptr) {
       example::writeImageFile(path, c.picture);
       EXPECT_EQ(samplesOf(example::readImageFile(path)), samplesOf(c.picture));
@@ -56,13 +56,13 @@ TEST(ImageFile, ExtensionChoosesTheWrittenFormat) {
 
 TEST(ImageFile, FileSystemErrorsNameTheFile) {
   TempDirectory directory;
-  const std::string missing = directory.file("missing.png");
+  const std::string missing = directory.path("missing.png");
   EXPECT_THROW_MESSAGE(example::readImageFile(missing), Exception,
                        "Cannot read image file \"" + missing + "\": No such file or directory");
-  const std::string folder = directory.file("");
+  const std::string folder = directory.path("");
   EXPECT_THROW_MESSAGE(example::readImageFile(folder), Exception,
                        "Cannot read image file \"" + folder + "\": not a regular file");
-  const std::string nowhere = directory.file("no-such-dir/out.png");
+  const std::string nowhere = directory.path("no-such-dir/out.png");
   EXPECT_THROW_MESSAGE(example::writeImageFile(nowhere, makePicture(1, 1, 1, 8, {1})), Exception,
                        "Cannot write image file \"" + nowhere + "\": No such file or directory");
 }
@@ -101,11 +101,11 @@ TEST(ImageFile, BundledSampleImagesHaveTheirShapes) {
 
 TEST(ImageFile, BundledSampleImagesAreWhatTheGeneratorMakes) {
   TempDirectory directory;
-  const std::string command = std::string(TREL_MAKE_SAMPLE_IMAGES) + " " + directory.file("");
+  const std::string command = std::string(TREL_MAKE_SAMPLE_IMAGES) + " " + directory.path("");
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (const char* name : {"scan1.png", "scan2.pgm", "scan16.png", "colour.png"}) {
     SCOPED_TRACE(name);
-    const auto made = example::readImageFile(directory.file(name));
+    const auto made = example::readImageFile(directory.path(name));
     const auto bundled = example::readImageFile(std::string(TREL_EXAMPLES_DIR) + "/data/" + name);
     EXPECT_EQ(contentOf(made), contentOf(bundled));
   }

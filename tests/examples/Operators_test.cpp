@@ -224,7 +224,7 @@ TEST(ExampleOperators, ThresholdRefusesWhatItCannotWorkOn) {
       {"colour", imageOf(PIXEL_TYPE_COLOR, 3, {1}),
        "This operation requires a non-color, 2D image"},
       {"volume", volume, "This operation requires a non-color, 2D image"},
-      {"plain node", plainNode("plain"), "Threshold: the input node is not an Example.RasterImage"},
+      {"plain node", makeNode("plain"), "Threshold: the input node is not an Example.RasterImage"},
       {"no pixels", RasterImage::newInstance(), "Threshold: the input image has no pixel data"},
   };
   for (const auto& c : cases) {
@@ -236,7 +236,7 @@ TEST(ExampleOperators, ThresholdRefusesWhatItCannotWorkOn) {
 
 TEST(ExampleOperators, IdentityGivesItsInputNodeBack) {
   Ptr<BaseOperator> identity = newOperator("Identity");
-  for (Ptr<iNode> input : {Ptr<iNode>(imageOf(PIXEL_TYPE_FLOAT, 3, {1})), plainNode("plain")}) {
+  for (Ptr<iNode> input : {Ptr<iNode>(imageOf(PIXEL_TYPE_FLOAT, 3, {1})), makeNode("plain")}) {
     BaseOperator::NodeList outputs = runOperator(*identity, input);
     ASSERT_EQ(outputs.getCount(), 1u);
     EXPECT_EQ(outputs[0].get(), input.get());
@@ -253,7 +253,7 @@ TEST(ExampleOperators, IdentityGivesItsInputNodeBack) {
 
 TEST(ExampleOperators, InvertRefusesANodeThatIsNoRasterImage) {
   Ptr<BaseOperator> invert = newOperator("Invert");
-  EXPECT_THROW_MESSAGE(runOperator(*invert, plainNode("plain")), Exception,
+  EXPECT_THROW_MESSAGE(runOperator(*invert, makeNode("plain")), Exception,
                        "Invert: the input node is not an Example.RasterImage\n"
                        "InvertOperator::operate(): Travoline exception caught");
 }

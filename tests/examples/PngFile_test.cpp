@@ -6,7 +6,7 @@
 #include "examples/image-io/ImageFile.h"
 #include "tests/examples/Pictures.h"
 #include "tests/examples/PngBytes.h"
-#include "tests/examples/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel::test {
@@ -31,7 +31,7 @@ TEST(PngFile, RoundTripsEveryPictureKind) {
   TempDirectory directory;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = directory.file("picture.png");
+    const std::string path = directory.path("picture.png");
     example::writeImageFile(path, makePicture(c.content.width, c.content.height, c.content.channels,
                                               c.content.bits, c.content.samples));
     EXPECT_EQ(contentOf(example::readImageFile(path)), c.content);
@@ -113,7 +113,7 @@ TEST(PngFile, BrokenFilesAreRefusedWithTheFileNamed) {
        "broken PNG data: *"},
   };
   TempDirectory directory;
-  const std::string path = directory.file("broken.png");
+  const std::string path = directory.path("broken.png");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     directory.write("broken.png", c.file);
@@ -137,7 +137,7 @@ TEST(PngFile, BrokenFilesAreRefusedWithTheFileNamed) {
 
 TEST(PngFile, WritingRefusesPicturesPngCannotHold) {
   TempDirectory directory;
-  const std::string path = directory.file("out.png");
+  const std::string path = directory.path("out.png");
   EXPECT_THROW_MESSAGE(example::writePng(path, makePicture(1, 1, 2, 8, {1, 2})), Exception,
                        "Cannot write image file \"" + path +
                            "\": PNG holds grey of 8 or 16 bits, or RGB or RGBA of 8 bits");

@@ -9,7 +9,7 @@
 
 #include "examples/image-io/ImageFile.h"
 #include "tests/examples/Pictures.h"
-#include "tests/examples/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel::test {
@@ -35,7 +35,7 @@ TEST(PnmFile, RoundTripsGreyAndColour) {
   TempDirectory directory;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path = directory.file(c.name);
+    const std::string path = directory.path(c.name);
     example::writeImageFile(path, makePicture(c.content.width, c.content.height, c.content.channels,
                                               c.content.bits, c.content.samples));
     EXPECT_EQ(contentOf(example::readImageFile(path)), c.content);
@@ -44,10 +44,10 @@ TEST(PnmFile, RoundTripsGreyAndColour) {
 
 TEST(PnmFile, WritesBinaryFilesWithBigEndianWideSamples) {
   TempDirectory directory;
-  const std::string grey = directory.file("grey.pgm");
+  const std::string grey = directory.path("grey.pgm");
   example::writePnm(grey, makePicture(2, 1, 1, 16, {0x0102, 0xA0B0}));
   EXPECT_EQ(fileContent(grey), std::string("P5\n2 1\n65535\n\x01\x02\xA0\xB0", 17));
-  const std::string colour = directory.file("colour.ppm");
+  const std::string colour = directory.path("colour.ppm");
   example::writePnm(colour, makePicture(1, 1, 3, 8, {7, 8, 9}));
   EXPECT_EQ(fileContent(colour), "P6\n1 1\n255\n\x07\x08\x09");
 }
@@ -119,7 +119,7 @@ TEST(PnmFile, BrokenFilesAreRefusedWithTheFileNamed) {
       {"empty file", "", "neither a PNG nor a PGM/PPM file"},
   };
   TempDirectory directory;
-  const std::string path = directory.file("broken.pgm");
+  const std::string path = directory.path("broken.pgm");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     directory.write("broken.pgm", c.file);

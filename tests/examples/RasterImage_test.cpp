@@ -13,7 +13,7 @@
 #include "host/CNodeImplBase.h"
 #include "host/Class.h"
 #include "host/Value.h"
-#include "tests/examples/TempDirectory.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel::test {
@@ -382,10 +382,10 @@ TEST(RasterImage, FilesRoundTripThroughTheImage) {
     SCOPED_TRACE(c.file);
     auto image = newImage(c.type, 3, 2, 1, c.channels);
     image->setPixelValue(c.value, 2, 1, 0);
-    image->writeFile(directory.file(c.file));
+    image->writeFile(directory.path(c.file));
     Ptr<RasterImage> back(RasterImage::newInstance());
     back->setName(u"kept"_w);
-    back->readFile(wide(directory.file(c.file)));
+    back->readFile(wide(directory.path(c.file)));
     EXPECT_EQ(utf8(back->getName()), "kept");
     EXPECT_EQ(back->getPixelType(), c.type);
     EXPECT_EQ(back->getBytesPerPixel(), image->getBytesPerPixel());
@@ -398,7 +398,7 @@ TEST(RasterImage, FilesRoundTripThroughTheImage) {
 
 TEST(RasterImage, WritingRefusesWhatImageFilesCannotHold) {
   TempDirectory directory;
-  const std::string path = directory.file("out.png");
+  const std::string path = directory.path("out.png");
   const std::string prefix = "Cannot write image file \"" + path + "\": ";
   EXPECT_THROW_MESSAGE(newImage(PIXEL_TYPE_FLOAT, 2, 2)->writeFile(path), Exception,
                        prefix +

@@ -12,18 +12,14 @@
 #include "host/NodeSerializer.h"
 #include "host/Value.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestTrees.h"
 
 namespace trel {
 namespace {
 
+using test::makeNode;
 using test::utf8;
 using test::wide;
-
-Ptr<iNode> makeNode(const char* name) {
-  Ptr<iNode> node(Node::newInstance());
-  node->setName(wide(name).c_str());
-  return node;
-}
 
 std::string typeAndText(const Value& value) {
   BaseString<unsigned short> text;

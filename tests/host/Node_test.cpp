@@ -11,18 +11,14 @@
 #include "host/Node.h"
 #include "host/Value.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/TestTrees.h"
 
 namespace trel {
 namespace {
 
+using test::makeNode;
 using test::utf8;
 using test::wide;
-
-Ptr<iNode> makeNode(const std::string& name) {
-  Ptr<iNode> node(Node::newInstance());
-  node->setName(wide(name).c_str());
-  return node;
-}
 
 std::string nameOf(const iNode* node) {
   return node->getName() == nullptr ? "<null>" : toUtf8(node->getName());

@@ -9,12 +9,13 @@
 #include "host/LeakDetector.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "tests/operator/OperatorFixtures.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using optest::paths;
-using optest::TempDirectory;
+using trel::test::TempDirectory;
 using Fields = std::array<std::string, 4>;
 using ManagerList = SingleLibraryFactoryManager::ManagerList;
 
@@ -278,7 +279,7 @@ TEST(ConfigFileFill, ReadsEveryReadableFileInPathOrder) {
   const std::string second = directory.write(
       "second.cfg", "GlobalTwo;LibraryTwo;2;FactoryTwo\nGlobalThree;LibraryThree;3;FactoryThree\n");
   const std::string comments = directory.write("comments.cfg", "// nothing here\n\n");
-  const std::string missing = directory.file("missing.cfg");
+  const std::string missing = directory.path("missing.cfg");
 
   ManagerList managers;
   managers.append(SingleLibraryFactoryManager::newInstance());
@@ -294,7 +295,7 @@ TEST(ConfigFileFill, ReadsEveryReadableFileInPathOrder) {
 TEST(ConfigFileFill, NothingReadGivesZero) {
   TempDirectory directory;
   const std::string comments = directory.write("comments.cfg", "// nothing here\n\n");
-  optest::PathList list = paths({directory.file("missing.cfg"), comments, directory.file("")});
+  optest::PathList list = paths({directory.path("missing.cfg"), comments, directory.path("")});
   list.append(trel::BaseString<unsigned short>());
   ManagerList managers;
   EXPECT_EQ(SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(list, managers),
@@ -310,7 +311,7 @@ TEST(ConfigFileFill, PathThatIsNotEightBitTextStopsTheFill) {
   const std::string good = directory.write(
       "good.cfg", "GlobalOne;LibraryOne;1;FactoryOne\nGlobalTwo;LibraryTwo;2;FactoryTwo\n");
   const std::string later = directory.write("later.cfg", "GlobalThree;LibraryThree;3;Factory\n");
-  const std::string wide = directory.file("library\xC4\x80.cfg");  // U+0100
+  const std::string wide = directory.path("library\xC4\x80.cfg");  // U+0100
 
   ManagerList managers;
   EXPECT_EQ(SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(

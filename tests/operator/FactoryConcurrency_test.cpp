@@ -11,6 +11,7 @@
 #include "host/LeakDetector.h"
 #include "operator/OperatorFactory.h"
 #include "tests/operator/OperatorFixtures.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -26,7 +27,7 @@ struct Outcome {
 TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
   constexpr int kThreads = 8;
   constexpr int kRequestsPerThread = 50;
-  optest::TempDirectory directory;
+  trel::test::TempDirectory directory;
   optest::GlobalsContext globals;
   globals.set(
       "FiltersConfigPath",

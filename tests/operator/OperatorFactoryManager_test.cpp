@@ -7,6 +7,7 @@
 #include "host/AllocBase.h"
 #include "host/LeakDetector.h"
 #include "tests/operator/OperatorFixtures.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -15,7 +16,7 @@ using optest::builtBy;
 using optest::libraryLine;
 using optest::ManagerAccess;
 using optest::paths;
-using optest::TempDirectory;
+using trel::test::TempDirectory;
 
 constexpr const char* kInvert = "TestOperators.data.InvertFactory";
 constexpr const char* kSecond = "TestOperators.data.SecondInvertFactory";
@@ -109,7 +110,7 @@ TEST_F(OperatorFactoryManagerTest, FirstMatchingLibraryThatBuildsWins) {
 
 TEST_F(OperatorFactoryManagerTest, FilesAreReadInPathOrder) {
   ASSERT_EQ(m_manager.setManagersConfigFilePaths(
-                paths({m_directory.file("missing.cfg"),
+                paths({m_directory.path("missing.cfg"),
                        m_directory.write("second.cfg", libraryLine("Filters", kSecond)),
                        m_directory.write("first.cfg", libraryLine("Filters", kInvert))})),
             0);

@@ -7,6 +7,7 @@
 #include "host/LeakDetector.h"
 #include "operator/OperatorFactory.h"
 #include "tests/operator/OperatorFixtures.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -48,7 +49,7 @@ class OperatorFactoryTest : public optest::FactoryStateTest {
     return path;
   }
 
-  optest::TempDirectory m_directory;
+  trel::test::TempDirectory m_directory;
   optest::GlobalsContext m_globals;
 };
 
@@ -94,7 +95,7 @@ TEST_F(OperatorFactoryTest, MasterFileWithoutConfigurationLinesGivesNoPaths) {
   library("FiltersConfigPath", libraryLine("Filters", "TestOperators.data.InvertFactory"));
   master("// FiltersConfigPath;master line;third;unused\nFiltersConfigPath;a;b\n");
   EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -6);
-  m_globals.set(kMasterVariable, m_directory.file("missing-master.cfg"));
+  m_globals.set(kMasterVariable, m_directory.path("missing-master.cfg"));
   EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -6);
   EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
 }

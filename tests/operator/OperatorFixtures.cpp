@@ -1,10 +1,6 @@
 // The operator test fixtures.
 #include "tests/operator/OperatorFixtures.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
-
 #include "host/WideText.h"
 #include "tests/support/TestSupport.h"
 
@@ -65,23 +61,6 @@ SecondInvertFactory::SecondInvertFactory()
 
 RefusingFactory::RefusingFactory() : TestLibraryFactory(u"RefusingFactory"_w, false, counters) {}
 
-TempDirectory::TempDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "trel-operator-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  m_path = pattern;
-}
-
-TempDirectory::~TempDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string TempDirectory::write(const std::string& name, const std::string& bytes) const {
-  const std::string path = file(name);
-  std::ofstream(path, std::ios::binary) << bytes;
-  return path;
-}
-
 GlobalsContext::GlobalsContext()
     : m_globals(new trel::RunGlobals()), m_context(new trel::RunContext(nullptr, m_globals)) {}
 
@@ -97,13 +76,6 @@ PathList paths(std::initializer_list<std::string> items) {
 
 std::string libraryLine(const std::string& library, const std::string& factoryClass) {
   return "LibraryPathGlobal;" + library + ";third;" + factoryClass + "\n";
-}
-
-void ManagerAccess::resetProcessWideState() {
-  if (OperatorFactory* shared = m_pOperatorFactoryManager.load()) {
-    *shared->as<OperatorFactoryManager>() = OperatorFactoryManager();
-  }
-  m_operatorFactoryConfigFilePaths.emptyAndRelease();
 }
 
 std::string builtBy(BaseOperator* op) {

@@ -1,13 +1,11 @@
 // What the operator tests need and the library deliberately does not contain: concrete operators,
-// operator library factories registered with the host under class names, configuration files
-// in a temporary directory, a run context with globals, and access to the process-wide factory
-// state so that every test can start from and leave an unconfigured factory.
+// operator library factories registered with the host under class names, configuration lines,
+// a run context with globals, and tests that start from and leave an unconfigured factory.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <filesystem>
 #include <string>
 
 #include "containers/Array.h"
@@ -19,6 +17,7 @@
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/AbstractOperator.h"
 #include "operator/OperatorFactoryManager.h"
+#include "tests/fixtures/FactoryReset.h"
 
 namespace optest {
 
@@ -110,22 +109,6 @@ class LateFactoryClass : public trel::Class {
   trel::ClassTag m_tag{kName};
 };
 
-/// A fresh directory under the system's temporary directory, removed with everything in it.
-class TempDirectory {
- public:
-  TempDirectory();
-  TempDirectory(const TempDirectory&) = delete;
-  TempDirectory& operator=(const TempDirectory&) = delete;
-  ~TempDirectory();
-
-  std::string file(const std::string& name) const { return (m_path / name).string(); }
-  /// Writes `bytes` to a file of that name and returns its path.
-  std::string write(const std::string& name, const std::string& bytes) const;
-
- private:
-  std::filesystem::path m_path;
-};
-
 /// A run context whose globals tree carries the global variables.
 class GlobalsContext {
  public:
@@ -144,9 +127,7 @@ PathList paths(std::initializer_list<std::string> items);
 /// A library configuration line "<global>;<library>;<third>;<factory class>".
 std::string libraryLine(const std::string& library, const std::string& factoryClass);
 
-/// Reaches the protected parts of the factory classes. The static path list and the
-/// process-wide manager last for the whole test program; `resetProcessWideState` is the
-/// test-only way back to an unconfigured factory, used around every test that touches them.
+/// Reaches the protected parts of the factory classes.
 class ManagerAccess : public OperatorFactoryManager {
  public:
   using OperatorFactory::m_pOperatorFactoryManager;
@@ -154,17 +135,13 @@ class ManagerAccess : public OperatorFactoryManager {
   using OperatorFactoryManager::constructOperator;
   using OperatorFactoryManager::getManagersConfigFilePaths;
   using OperatorFactoryManager::setManagersConfigFilePaths;
-
-  /// Forgets the stored library configuration paths and the process-wide manager's library
-  /// managers (and with them their factories).
-  static void resetProcessWideState();
 };
 
 /// A test that starts from and leaves an unconfigured process-wide factory.
 class FactoryStateTest : public ::testing::Test {
  protected:
-  void SetUp() override { ManagerAccess::resetProcessWideState(); }
-  void TearDown() override { ManagerAccess::resetProcessWideState(); }
+  void SetUp() override { fixtures::FactoryReset::toUnconfigured(); }
+  void TearDown() override { fixtures::FactoryReset::toUnconfigured(); }
 };
 
 /// The name of the operator built, or "<null>".

@@ -7,26 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 extern char** environ;
 
 namespace trel::test {
 
-namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
-
 ToolResult runTool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& input) {
-  const ToolDirectory streams;
+  const TempDirectory streams;
   const std::string in = streams.write("stdin", input);
   const std::string out = streams.path("stdout");
   const std::string err = streams.path("stderr");
@@ -49,30 +38,9 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
   }
   ToolResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.out = readFile(out);
-  result.err = readFile(err);
+  result.out = streams.read("stdout");
+  result.err = streams.read("stderr");
   return result;
-}
-
-ToolDirectory::ToolDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "trel-tools-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  m_path = pattern;
-}
-
-ToolDirectory::~ToolDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
-}
-
-std::string ToolDirectory::write(const std::string& name, const std::string& bytes) const {
-  const std::string file = path(name);
-  std::ofstream(file, std::ios::binary) << bytes;
-  return file;
-}
-
-std::string ToolDirectory::read(const std::string& name) const {
-  return readFile(m_path / name);
 }
 
 std::string pgm(int width, int height, const std::vector<unsigned char>& pixels) {

@@ -1,11 +1,11 @@
 // Running a built tool as a separate process, as a user runs it: arguments, standard input,
-// and the captured standard output, standard error and exit status; and a temporary directory
-// for the files the tools read and write.
+// and the captured standard output, standard error and exit status.
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "tests/support/TempDirectory.h"
 
 namespace trel::test {
 
@@ -20,23 +20,8 @@ struct ToolResult {
 ToolResult runTool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& input = "");
 
-/// A fresh directory under the system's temporary directory, removed with everything in it.
-class ToolDirectory {
- public:
-  ToolDirectory();
-  ToolDirectory(const ToolDirectory&) = delete;
-  ToolDirectory& operator=(const ToolDirectory&) = delete;
-  ~ToolDirectory();
-
-  std::string path(const std::string& name) const { return (m_path / name).string(); }
-  /// Writes the bytes to a file of that name and gives its path.
-  std::string write(const std::string& name, const std::string& bytes) const;
-  /// The bytes of the named file; empty when it cannot be read.
-  std::string read(const std::string& name) const;
-
- private:
-  std::filesystem::path m_path;
-};
+/// The name the reliability tests know the shared temporary directory by.
+using ToolDirectory = TempDirectory;
 
 /// A small binary PGM picture of `width` x `height` bytes.
 std::string pgm(int width, int height, const std::vector<unsigned char>& pixels);

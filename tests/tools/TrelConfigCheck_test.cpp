@@ -27,7 +27,7 @@ std::vector<std::string> fieldsOf(const JsonValue& manager) {
 }
 
 TEST(TrelConfigCheck, GivesEveryPieceItsFate) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   struct Case {
     const char* line;
     const char* fate;
@@ -73,7 +73,7 @@ TEST(TrelConfigCheck, GivesEveryPieceItsFate) {
 }
 
 TEST(TrelConfigCheck, FillsFromEveryFileInOrderAndSaysWhichOpened) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   const std::string comments = directory.write("comments.cfg", "// only a comment\n\n//\n");
   const std::string first =
       directory.write("first.cfg", "VariableOne;Library One;1.0;Factory.One\n");
@@ -118,7 +118,7 @@ TEST(TrelConfigCheck, FillsFromEveryFileInOrderAndSaysWhichOpened) {
 }
 
 TEST(TrelConfigCheck, ExitsOneWhenNoFileGivesAManager) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   const std::string comments = directory.write("comments.cfg", "// nothing here\n");
   for (const std::vector<std::string>& files :
        {std::vector<std::string>{comments}, std::vector<std::string>{directory.path("none.cfg")},
@@ -133,7 +133,7 @@ TEST(TrelConfigCheck, ExitsOneWhenNoFileGivesAManager) {
 }
 
 TEST(TrelConfigCheck, ExplainsWhatTheReaderDoesToNulBytesAndLongLines) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   const std::string nul =
       directory.write("nul.cfg", std::string("Variable\0Hidden;Library;1.0;Factory.Hidden\n", 43) +
                                      "Variable;Library After;1.0;Factory.After\n");
@@ -173,7 +173,7 @@ TEST(TrelConfigCheck, ExplainsWhatTheReaderDoesToNulBytesAndLongLines) {
 }
 
 TEST(TrelConfigCheck, ShowsBytesOfEveryValueAsTextAndReportsUnreadableFiles) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   const std::string file =
       directory.write("bytes.cfg", "Variable\t\x01;Libr\xe9ry;1.0;Factory\x7f.Class\n");
   const ToolResult result = configCheck({"--json", file});

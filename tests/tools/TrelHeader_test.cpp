@@ -50,7 +50,7 @@ TEST(TrelHeader, EncodesNamedFieldsAsHex) {
 }
 
 TEST(TrelHeader, EncodesRawBytesThatDecodeBackToTheFields) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   const ToolResult encoded =
       header({"encode"},
              "headerFlag=false\nbitsPerPixel=16\nbytesPerPixel=2\npixelType=3\n"
@@ -116,7 +116,7 @@ TEST(TrelHeader, ShortHeadersFailWithTheFieldsAsFarAsTheyWereRead) {
 }
 
 TEST(TrelHeader, GarbageFilesGiveClearMessagesAndStatuses) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   // A header followed by more bytes: read, with a warning about the rest.
   const std::string trailing = directory.write("trailing.bin", std::string(10, '\0') + "tail");
   const ToolResult rest = header({"decode", trailing});

@@ -50,7 +50,7 @@ TEST(TrelInspect, ReportsTheLibrariesTheirClassesAndTheConfiguredOperatorLibrari
 }
 
 TEST(TrelInspect, FollowsTheGlobalsItIsGiven) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   const std::string library =
       directory.write("library.cfg",
                       "unused;Someone's Operators;1.0;Someone.NotRegisteredFactory\n"
@@ -83,7 +83,7 @@ TEST(TrelInspect, FollowsTheGlobalsItIsGiven) {
 }
 
 TEST(TrelInspect, ReportsALibraryThatDoesNotLoadWithTheLoadersReason) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   const std::string notALibrary = directory.write("not-a-library.so", "plain text");
   const std::string missing = directory.path("missing.so");
   const ToolResult result = runTool(tools::Inspect, {"--json", missing, notALibrary});

@@ -42,7 +42,7 @@ class TrelRun : public ::testing::Test {
     return node["properties"][property].number();
   }
 
-  ToolDirectory directory;
+  TempDirectory directory;
   std::string scan;
   std::string other;
 };
