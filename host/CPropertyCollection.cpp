@@ -60,19 +60,24 @@ bool CPropertyCollection::hasProperty(const unsigned short* name) const {
 }
 
 void CPropertyCollection::setProperty(const unsigned short* name, const unsigned short* text,
-                                      bool flag) {
-  setProperty(name, StringValue(text), flag);
+                                      bool) {
+  if (name == nullptr) throw Exception("A property needs a name");
+  // The text is copied first: it may be the text of the very value being replaced.
+  store(name, Ptr<Value>(new StringValue(text)));
 }
 
 void CPropertyCollection::setProperty(const unsigned short* name, const Value& value, bool) {
   if (name == nullptr) throw Exception("A property needs a name");
   // The copy is taken first: `value` may be the very value being replaced.
-  Ptr<Value> copy(value.copyValue());
+  store(name, Ptr<Value>(value.copyValue()));
+}
+
+void CPropertyCollection::store(const unsigned short* name, const Ptr<Value>& value) {
   if (CProperty* existing = find(name)) {
-    existing->setPropertyValue(copy);
+    existing->setPropertyValue(value);
     return;
   }
-  m_properties.append(Ptr<CProperty>(new CProperty(name, copy)));
+  m_properties.append(Ptr<CProperty>(new CProperty(name, value)));
 }
 
 void CPropertyCollection::removeProperty(const unsigned short* name) {

@@ -34,9 +34,9 @@ void readExactly(iByteInputStream& stream, unsigned char* buffer, unsigned int c
   if (stream.readBytes(buffer, count) < count) throw Exception(eofText);
 }
 
-}  // namespace
-
-unsigned int encodeInt(int value, unsigned char* out) {
+// The encoders proper, shared by the exported forms and the stream writers so that the writers
+// need no call across the library's interface for each value.
+unsigned int intBytes(int value, unsigned char* out) {
   const auto bits = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value));
   if (value >= -16 && value <= 15) {
     out[0] = static_cast<unsigned char>(bits << 2);
@@ -55,7 +55,7 @@ unsigned int encodeInt(int value, unsigned char* out) {
   return 1 + groupSize;
 }
 
-unsigned int encodeReal(double value, unsigned char* out) {
+unsigned int realBytes(double value, unsigned char* out) {
   if (value == 0.0) {
     out[0] = kRealZero;
     return 1;
@@ -71,16 +71,26 @@ unsigned int encodeReal(double value, unsigned char* out) {
   return kMaxRealBytes;
 }
 
+}  // namespace
+
+unsigned int encodeInt(int value, unsigned char* out) {
+  return intBytes(value, out);
+}
+
+unsigned int encodeReal(double value, unsigned char* out) {
+  return realBytes(value, out);
+}
+
 void writeInt(iByteOutputStream& stream, int value) {
   unsigned char bytes[kMaxIntBytes];
-  const unsigned int length = encodeInt(value, bytes);
+  const unsigned int length = intBytes(value, bytes);
   stream.writeBytes(bytes, 1);
   if (length > 1) stream.writeBytes(bytes + 1, length - 1);
 }
 
 void writeReal(iByteOutputStream& stream, double value) {
   unsigned char bytes[kMaxRealBytes];
-  const unsigned int length = encodeReal(value, bytes);
+  const unsigned int length = realBytes(value, bytes);
   stream.writeBytes(bytes, 1);
   if (length > 1) stream.writeBytes(bytes + 1, length - 1);
 }

@@ -49,6 +49,9 @@ class TREL_HOST_API MemoryInputStream : public iByteInputStream {
   /// Delivers up to `length` bytes from the current position; fewer (down to 0) at the end.
   unsigned int readBytes(void* buffer, unsigned int length) override;
 
+  /// Starts over on a copy of `bytes`, keeping the storage for reuse.
+  void reset(const Array<unsigned char>& bytes);
+
   unsigned int getPosition() const { return m_position; }
   unsigned int getRemaining() const { return m_bytes.getCount() - m_position; }
 

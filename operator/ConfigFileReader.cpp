@@ -1,6 +1,7 @@
 // Reading operator factory configuration files into library managers. Both file kinds share
 // one line format: four fields separated by ";", on lines longer than 20 characters that are not
 // "//" comments.
+#include <algorithm>
 #include <cstring>
 
 #include "operator/SingleLibraryFactoryManager.h"
@@ -18,10 +19,6 @@ constexpr int kManagerNotCreated = -44;
 constexpr int kExceptionWhileReading = -97;
 constexpr int kExceptionWhileFilling = -96;
 
-bool isFieldEnd(char c) {
-  return c == ';' || c == '\n';
-}
-
 // The storage of a manager may be refused; that is reported as "no manager".
 trel::Ptr<SingleLibraryFactoryManager> newManager() {
   try {
@@ -31,36 +28,41 @@ trel::Ptr<SingleLibraryFactoryManager> newManager() {
   }
 }
 
+/// As text mode reads it: a carriage return right before a line feed is not part of the line.
+/// A line read whole ends in "\r\n"; a line cut at `limit` characters may end in "\r" with its
+/// line feed still unread, which then ends this piece as it would have in text mode.
+void dropCarriageReturn(std::FILE* file, char* buffer, int& length, int limit) {
+  if (length >= 2 && buffer[length - 2] == '\r' && buffer[length - 1] == '\n') {
+    buffer[length - 2] = '\n';
+    buffer[length - 1] = 0;
+    --length;
+    return;
+  }
+  if (length > 0 && length == limit && buffer[length - 1] == '\r') {
+    const int next = std::getc(file);
+    if (next == '\n') {
+      buffer[length - 1] = '\n';
+    } else if (next != EOF) {
+      std::ungetc(next, file);
+    }
+  }
+}
+
 }  // namespace
 
 bool SingleLibraryFactoryManager::readLineFromConfigFile(std::FILE* file, char* buffer, int& length,
                                                          int bufferSize) {
   length = 0;
   if (buffer != nullptr && bufferSize > 0) buffer[0] = 0;
-  if (file == nullptr || buffer == nullptr || bufferSize < 2) return false;
-  int count = 0;
-  while (count < bufferSize - 2) {
-    int c = std::getc(file);
-    if (c == EOF) break;
-    if (c == '\r') {
-      // As text mode reads it: a carriage return before a line feed is not part of the line.
-      const int next = std::getc(file);
-      if (next == '\n') {
-        c = '\n';
-      } else if (next != EOF) {
-        std::ungetc(next, file);
-      }
-    }
-    buffer[count++] = static_cast<char>(c);
-    if (c == '\n') break;
-  }
-  buffer[count] = 0;
-  buffer[bufferSize - 1] = 0;
-  if (count == 0 || std::ferror(file) != 0) {
+  // A buffer of two bytes has room for no character at all.
+  if (file == nullptr || buffer == nullptr || bufferSize < 3) return false;
+  if (std::fgets(buffer, bufferSize - 1, file) == nullptr || std::ferror(file) != 0) {
     buffer[0] = 0;
     return false;
   }
+  buffer[bufferSize - 1] = 0;
   length = static_cast<int>(std::strlen(buffer));
+  dropCarriageReturn(file, buffer, length, bufferSize - 2);
   return true;
 }
 
@@ -85,14 +87,17 @@ bool SingleLibraryFactoryManager::parseParametersFromLineBuffer(const char* line
   const std::size_t limit = static_cast<std::size_t>(bufferSize);
   std::size_t position = 0;
   for (std::size_t k = 0; k < 4; ++k) {
-    std::size_t used = 0;
-    while (position < end) {
-      if (position >= limit) return false;
-      if (isFieldEnd(line[position])) break;
-      if (used + 1 >= limit) return false;
-      fields[k][used++] = line[position++];
-    }
+    const std::size_t start = position;
+    const std::size_t stop = std::min(start + std::strcspn(line + start, ";\n"), end);
+    // Every position looked at, up to the field's end or the line's last, must lie in the
+    // buffer, and the field must leave room for its terminator.
+    const bool examined = stop > start || stop < end;
+    if (examined && (stop < end ? stop : end - 1) >= limit) return false;
+    const std::size_t used = stop - start;
+    if (used >= limit) return false;
+    std::memcpy(fields[k], line + start, used);
     fields[k][used] = 0;
+    position = stop;
     if (k == 3) break;
     // A field that runs to the end of the line leaves fewer than four fields.
     if (position >= end) return false;
@@ -112,6 +117,9 @@ int SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(
     char fourth[kLineBufferSize] = {};
     int length = 0;
     int count = 0;
+    // One record for every line: its texts keep their storage from line to line, and the
+    // manager takes its own copy.
+    LibraryFactoryInfo info;
     while (readLineFromConfigFile(file, line, length, kLineBufferSize)) {
       if (!possibleConfigurationLine(line) || length <= kLongestSkippedLine) continue;
       if (!parseParametersFromLineBuffer(line, first, second, third, fourth, kLineBufferSize)) {
@@ -119,11 +127,10 @@ int SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(
       }
       const trel::Ptr<SingleLibraryFactoryManager> manager = newManager();
       if (!manager) return kManagerNotCreated;
-      LibraryFactoryInfo info;
-      info.m_globalVariableName = trel::BaseString<unsigned short>(first);
-      info.m_libraryAuthorName = trel::BaseString<unsigned short>(second);
-      info.m_thirdParameter = trel::BaseString<unsigned short>(third);
-      info.m_factoryClassName = trel::BaseString<unsigned short>(fourth);
+      info.m_globalVariableName.assignConverted(first);
+      info.m_libraryAuthorName.assignConverted(second);
+      info.m_thirdParameter.assignConverted(third);
+      info.m_factoryClassName.assignConverted(fourth);
       manager->setLibraryFactoryInfo(info);
       managers.append(manager);
       ++count;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/AllocBase.h"
 #include "host/LeakDetector.h"
@@ -156,6 +157,32 @@ TEST(ConfigFileReadLine, ReadsUpToTheLimitAndStopsAfterALineFeed) {
   EXPECT_EQ(buffer[0], 0);
   EXPECT_EQ(length, 0);
   std::fclose(file);
+}
+
+TEST(ConfigFileReadLine, CarriageReturnAtTheLimitIsJudgedByWhatFollows) {
+  const struct {
+    const char* text;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"abcde\r\nfg\n", {"abcde\n", "fg\n"}},
+      {"abcde\rx\n", {"abcde\r", "x\n"}},
+      {"abcdef\r\n", {"abcdef", "\n"}},
+      {"abcde\r", {"abcde\r"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TempDirectory directory;
+    std::FILE* file = std::fopen(directory.write("lines", c.text).c_str(), "r");
+    char buffer[8];
+    int length = -1;
+    for (const std::string& piece : c.pieces) {
+      ASSERT_TRUE(ReaderAccess::readLineFromConfigFile(file, buffer, length, sizeof buffer));
+      EXPECT_EQ(std::string(buffer), piece);
+      EXPECT_EQ(length, static_cast<int>(piece.size()));
+    }
+    EXPECT_FALSE(ReaderAccess::readLineFromConfigFile(file, buffer, length, sizeof buffer));
+    std::fclose(file);
+  }
 }
 
 TEST(ConfigFileReadLine, NullFileOrBufferReadsNothing) {

@@ -1,0 +1,194 @@
+// The goal table: which benchmark is measured against which baseline, and with what limit.
+#include "bench/GoalTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace bench {
+
+namespace {
+
+const Goal kGoals[] = {
+    {"1 header serialize + deserialize", "header/ours", "header/baseline", GoalKind::RatioAtMost,
+     3.0},
+    {"2 last image breadth-first, 1,000,000 nodes", "bfs_last_image/1000000/ours",
+     "bfs_last_image/1000000/baseline", GoalKind::RatioAtMost, 2.5},
+    {"3 per-node time, 10,000 vs 1,000 nodes", "bfs_last_image/10000/ours",
+     "bfs_last_image/1000/ours", GoalKind::RatioAtMost, 1.5, 10000, 1000},
+    {"3 per-node time, 100,000 vs 1,000 nodes", "bfs_last_image/100000/ours",
+     "bfs_last_image/1000/ours", GoalKind::RatioAtMost, 1.5, 100000, 1000},
+    {"3 per-node time, 1,000,000 vs 1,000 nodes", "bfs_last_image/1000000/ours",
+     "bfs_last_image/1000/ours", GoalKind::RatioAtMost, 1.5, 1000000, 1000},
+    {"3 raw walk per-node time, 1,000,000 vs 1,000 nodes", "bfs_last_image/1000000/baseline",
+     "bfs_last_image/1000/baseline", GoalKind::Reference, 0.0, 1000000, 1000},
+    {"4 descendant with property, deepest level", "descendant_deepest/ours",
+     "descendant_deepest/baseline", GoalKind::RatioAtMost, 2.5},
+    {"5 one record through the component (Invert, 512 x 512)", "record_invert/ours",
+     "record_invert/baseline", GoalKind::OverheadAtMost, 0.01},
+    {"6 host allocations per record after 10 records", "record_invert/ours",
+     "allocations_per_record", GoalKind::ConstantCounter, 0.0},
+    {"7 library configuration, 10,000 lines", "config_10000_lines/ours",
+     "config_10000_lines/baseline", GoalKind::RatioAtMost, 2.0},
+    {"8 Array<int> append 1,000,000", "array_append_1000000/ours", "array_append_1000000/baseline",
+     GoalKind::RatioAtMost, 1.5},
+    {"8 Ptr copy and release", "ptr_copy_release/ours", "ptr_copy_release/baseline",
+     GoalKind::RatioAtMost, 1.0},
+    {"9 condition ImageTag = 'Scan1'", "condition_image_tag/ours", "condition_image_tag/baseline",
+     GoalKind::RatioAtMost, 3.0},
+    {"10 Invert 4096 x 4096 vs memcpy", "invert_4096/ours", "memcpy_4096/baseline",
+     GoalKind::ThroughputAtLeast, 0.5},
+};
+
+double toNanoseconds(double value, benchmark::TimeUnit unit) {
+  switch (unit) {
+    case benchmark::kSecond:
+      return value * 1e9;
+    case benchmark::kMillisecond:
+      return value * 1e6;
+    case benchmark::kMicrosecond:
+      return value * 1e3;
+    default:
+      return value;
+  }
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+std::string format(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+/// A time with a unit that keeps three to four significant digits.
+std::string formatTime(double nanoseconds) {
+  if (nanoseconds >= 1e6) return format("%.3f ms", nanoseconds / 1e6);
+  if (nanoseconds >= 1e3) return format("%.3f us", nanoseconds / 1e3);
+  if (nanoseconds >= 10.0) return format("%.2f ns", nanoseconds);
+  return format("%.3f ns", nanoseconds);
+}
+
+std::string describeGoal(const Goal& goal) {
+  switch (goal.kind) {
+    case GoalKind::RatioAtMost:
+      return format("<= %.1f", goal.limit);
+    case GoalKind::OverheadAtMost:
+      return format("overhead <= %g%%", goal.limit * 100.0);
+    case GoalKind::ThroughputAtLeast:
+      return format("throughput >= %.1f x", goal.limit);
+    case GoalKind::ConstantCounter:
+      return "constant";
+    case GoalKind::Reference:
+      return "(reference)";
+  }
+  return "";
+}
+
+struct Row {
+  std::string ours = "not measured";
+  std::string baseline = "not measured";
+  std::string ratio = "-";
+  bool holds = false;
+};
+
+Row timeRow(const Goal& goal, const Measured* ours, const Measured* baseline) {
+  Row row;
+  if (ours == nullptr || baseline == nullptr) return row;
+  const double ourTime = median(ours->nanoseconds) / goal.oursScale;
+  const double baseTime = median(baseline->nanoseconds) / goal.baselineScale;
+  const double ratio = ourTime / baseTime;
+  row.ours = formatTime(ourTime);
+  row.baseline = formatTime(baseTime);
+  row.ratio = format("%.3f", ratio);
+  switch (goal.kind) {
+    case GoalKind::RatioAtMost:
+      row.holds = ratio <= goal.limit;
+      break;
+    case GoalKind::OverheadAtMost:
+      row.ratio += format(" (%+.2f%%)", (ratio - 1.0) * 100.0);
+      row.holds = ratio - 1.0 <= goal.limit;
+      break;
+    case GoalKind::ThroughputAtLeast:
+      row.ratio += format(" (%.2f x)", 1.0 / ratio);
+      row.holds = 1.0 / ratio >= goal.limit;
+      break;
+    case GoalKind::ConstantCounter:
+    case GoalKind::Reference:
+      break;
+  }
+  return row;
+}
+
+/// The counter's median as our figure; it holds when every record of every repetition gave the
+/// same count (the benchmark reports each repetition's smallest and largest).
+Row counterRow(const Goal& goal, const Measured* ours) {
+  Row row;
+  row.baseline = "(count)";
+  if (ours == nullptr) return row;
+  const auto value = ours->counters.find(goal.baseline);
+  const auto lowest = ours->counters.find(std::string(goal.baseline) + "_min");
+  const auto highest = ours->counters.find(std::string(goal.baseline) + "_max");
+  if (value == ours->counters.end() || lowest == ours->counters.end() ||
+      highest == ours->counters.end()) {
+    return row;
+  }
+  const double low = *std::min_element(lowest->second.begin(), lowest->second.end());
+  const double high = *std::max_element(highest->second.begin(), highest->second.end());
+  row.ours = format("%.0f", median(value->second));
+  row.ratio = format("min %.0f", low) + format(", max %.0f", high);
+  row.holds = low == high;
+  return row;
+}
+
+const Measured* find(const std::map<std::string, Measured>& results, const char* name) {
+  const auto found = results.find(name);
+  return found == results.end() || found->second.nanoseconds.empty() ? nullptr : &found->second;
+}
+
+}  // namespace
+
+void GoalReporter::ReportRuns(const std::vector<Run>& runs) {
+  std::vector<Run> shown;
+  for (const Run& run : runs) {
+    if (run.run_type == Run::RT_Aggregate) {
+      shown.push_back(run);
+      continue;
+    }
+    if (run.error_occurred) {
+      shown.push_back(run);
+      continue;
+    }
+    // With repetitions only the aggregates are shown; every repetition is kept for the table.
+    if (run.repetitions <= 1) shown.push_back(run);
+    Measured& measured = m_results[run.run_name.function_name];
+    measured.nanoseconds.push_back(toNanoseconds(run.GetAdjustedRealTime(), run.time_unit));
+    for (const auto& [name, counter] : run.counters) {
+      measured.counters[name].push_back(counter.value);
+    }
+  }
+  if (!shown.empty()) ConsoleReporter::ReportRuns(shown);
+}
+
+int printGoalTable(std::ostream& out, const std::map<std::string, Measured>& results) {
+  int missed = 0;
+  out << "\n| benchmark | ours (median) | baseline (median) | ratio | goal | holds |\n"
+      << "|---|---|---|---|---|---|\n";
+  for (const Goal& goal : kGoals) {
+    const Row row = goal.kind == GoalKind::ConstantCounter
+                        ? counterRow(goal, find(results, goal.ours))
+                        : timeRow(goal, find(results, goal.ours), find(results, goal.baseline));
+    const bool reference = goal.kind == GoalKind::Reference;
+    if (!row.holds && !reference) ++missed;
+    const char* verdict = reference ? "-" : row.holds ? "yes" : "NO";
+    out << "| " << goal.label << " | " << row.ours << " | " << row.baseline << " | " << row.ratio
+        << " | " << describeGoal(goal) << " | " << verdict << " |\n";
+  }
+  return missed;
+}
+
+}  // namespace bench

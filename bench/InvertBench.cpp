@@ -1,0 +1,62 @@
+// Benchmark 10: the example "Invert" operator on a 4096 x 4096 8-bit image, against memcpy of
+// the same bytes; throughput is pixel bytes per second.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "bench/ExampleOperators.h"
+#include "bench/Profiling.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int kSide = 4096;
+constexpr std::size_t kBytes = std::size_t{kSide} * kSide;
+
+void invertOurs(benchmark::State& state) {
+  const trel::Ptr<trel::RunContext> context = exampleRun();
+  const trel::Ptr<BaseOperator> invert = newInvertOperator();
+  if (!invert) {
+    state.SkipWithError("the example library gave no Invert operator");
+    return;
+  }
+  BaseOperator::NodeList inputs;
+  BaseOperator::NodeList outputs;
+  BaseOperator::ExpressionList expressions;
+  BaseOperator::ExpressionContextList contexts;
+  inputs.append(rampImage(kSide, kSide).get());
+  invert->initialize(context.get(), inputs);
+  for (auto _ : state) {
+    invert->operate(context.get(), inputs, outputs, expressions, contexts);
+    benchmark::DoNotOptimize(outputs.getData());
+    outputs.clear();
+  }
+  invert->finalize();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+
+void memcpyBaseline(benchmark::State& state) {
+  const trel::Ptr<example::RasterImage> image = rampImage(kSide, kSide);
+  std::vector<unsigned char> copy(kBytes);
+  for (auto _ : state) {
+    std::memcpy(copy.data(), image->pixelBytes(), kBytes);
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
+}
+
+BENCHMARK(invertOurs)
+    ->Name("invert_4096/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(profilingIterations);
+BENCHMARK(memcpyBaseline)
+    ->Name("memcpy_4096/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(profilingIterations);
+
+}  // namespace
+
+}  // namespace bench

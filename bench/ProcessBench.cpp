@@ -1,0 +1,126 @@
+// Benchmarks 5 and 6: one data record through a one-input component that runs the example
+// "Invert" operator on a 512 x 512 8-bit image, against the operator's operate alone on the
+// same image; and the host allocations each record costs once the first ten are done.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+#include "bench/BenchComponent.h"
+#include "bench/ExampleOperators.h"
+#include "bench/Profiling.h"
+#include "host/AllocBase.h"
+#include "host/CNodeImplBase.h"
+#include "host/DataRecord.h"
+
+namespace bench {
+
+namespace {
+
+constexpr int kSide = 512;
+/// Records before the allocation count is taken: the lists and the tree reach their sizes.
+constexpr std::int64_t kWarmRecords = 10;
+
+/// Allocations of each record after the warm ones: the smallest, the largest and the mean.
+class AllocationTally {
+ public:
+  void count(std::uint64_t allocations) {
+    if (++m_records <= kWarmRecords) return;
+    m_lowest = std::min(m_lowest, allocations);
+    m_highest = std::max(m_highest, allocations);
+    m_total += allocations;
+  }
+  void report(benchmark::State& state, const char* name) const {
+    const std::int64_t counted = m_records - kWarmRecords;
+    if (counted <= 0) return;
+    state.counters[name] = static_cast<double>(m_total) / static_cast<double>(counted);
+    state.counters[std::string(name) + "_min"] = static_cast<double>(m_lowest);
+    state.counters[std::string(name) + "_max"] = static_cast<double>(m_highest);
+  }
+
+ private:
+  std::int64_t m_records = 0;
+  std::uint64_t m_lowest = std::numeric_limits<std::uint64_t>::max();
+  std::uint64_t m_highest = 0;
+  std::uint64_t m_total = 0;
+};
+
+/// The output next to the input is inverted pixel for pixel.
+bool invertedNextToInput(trel::iNode* root) {
+  if (root->getNumberOfChildren() != 2) return false;
+  const auto* input = root->getChildAt(0)->as<example::RasterImage>();
+  const auto* output = root->getChildAt(1)->as<example::RasterImage>();
+  if (input == nullptr || output == nullptr) return false;
+  const std::size_t count = input->pixelLayout().byteCount();
+  if (output->pixelLayout().byteCount() != count) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (output->pixelBytes()[i] != static_cast<unsigned char>(~input->pixelBytes()[i]))
+      return false;
+  }
+  return true;
+}
+
+void recordOurs(benchmark::State& state) {
+  const trel::Ptr<trel::RunContext> context = exampleRun();
+  const trel::Ptr<BenchComponent> component(new BenchComponent());
+  component->onInitializeOneInput(context.get(), true);
+  trel::Ptr<trel::iNode> root;
+  trel::util::tree::NewNode(root, nullptr);
+  root->setName(u"Record"_w);
+  root->appendChild(rampImage(kSide, kSide).get());
+  const trel::Ptr<trel::DataRecord> record(new trel::DataRecord(root.get()));
+
+  component->onProcessOneInputOneOutput(context.get(), record.get());
+  if (!invertedNextToInput(root.get()) || record->getOutcome() != 1) {
+    state.SkipWithError("the record was not inverted");
+  }
+  root->removeChildAt(1);
+
+  AllocationTally tally;
+  for (auto _ : state) {
+    const std::uint64_t before = trel::AllocBase::allocationCount();
+    component->onProcessOneInputOneOutput(context.get(), record.get());
+    root->removeChildAt(1);
+    tally.count(trel::AllocBase::allocationCount() - before);
+  }
+  tally.report(state, "allocations_per_record");
+  component->onFinalize(context.get());
+}
+
+void recordBaseline(benchmark::State& state) {
+  const trel::Ptr<trel::RunContext> context = exampleRun();
+  const trel::Ptr<BaseOperator> invert = newInvertOperator();
+  if (!invert) {
+    state.SkipWithError("the example library gave no Invert operator");
+    return;
+  }
+  BaseOperator::NodeList inputs;
+  BaseOperator::NodeList outputs;
+  BaseOperator::ExpressionList expressions;
+  BaseOperator::ExpressionContextList contexts;
+  inputs.append(rampImage(kSide, kSide).get());
+  invert->initialize(context.get(), inputs);
+  AllocationTally tally;
+  for (auto _ : state) {
+    const std::uint64_t before = trel::AllocBase::allocationCount();
+    invert->operate(context.get(), inputs, outputs, expressions, contexts);
+    outputs.clear();
+    tally.count(trel::AllocBase::allocationCount() - before);
+  }
+  tally.report(state, "allocations_per_operate");
+  invert->finalize();
+}
+
+BENCHMARK(recordOurs)
+    ->Name("record_invert/ours")
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(profilingIterations);
+BENCHMARK(recordBaseline)
+    ->Name("record_invert/baseline")
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(profilingIterations);
+
+}  // namespace
+
+}  // namespace bench
