@@ -12,6 +12,7 @@
 #include "containers/Ptr.h"
 #include "host/CZelLibraryUtils.h"
 #include "host/Class.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {
@@ -37,16 +38,7 @@ std::string systemErrorFor(const std::string& path) {
 
 class LoaderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_directory =
-        std::filesystem::temp_directory_path() /
-        ("trel-loader-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-         ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(m_directory);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_directory); }
-
-  std::filesystem::path m_directory;
+  const test::TempDirectory m_directory;
 };
 
 TEST_F(LoaderTest, LoadingAttachesAndRegistersAndUnloadingUndoesIt) {
@@ -98,8 +90,8 @@ TEST_F(LoaderTest, TheDestructorUnloads) {
 }
 
 TEST_F(LoaderTest, ALibraryThatDoesNotLoadIsReportedWithItsReason) {
-  const std::string missing = (m_directory / "libmissing.so").string();
-  const std::string notALibrary = (m_directory / "libtext.so").string();
+  const std::string missing = m_directory.path("libmissing.so");
+  const std::string notALibrary = m_directory.path("libtext.so");
   std::ofstream(notALibrary) << "this is not a shared object\n";
   const std::string incomplete = TREL_TEST_PLUGIN_WITHOUT_REGISTRATION_PATH;
   const std::string refusesAttach = TREL_TEST_PLUGIN_REFUSES_ATTACH_PATH;

@@ -2,12 +2,11 @@
 // creation, on real paths in a temporary directory.
 #include "host/qzFile.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {
@@ -52,14 +51,8 @@ TEST(QzFileTest, FindsTheLastDelimiter) {
 
 class QzFileDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trel-qzfile-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
-
-  std::string m_dir;
+  const test::TempDirectory m_directory;
+  const std::string m_dir = m_directory.path();
 };
 
 TEST_F(QzFileDirectoryTest, TellsWhetherAPathExists) {

@@ -1,8 +1,5 @@
 // Memory and file byte streams: round trips, short reads at the end, and failures that name the
 // file.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +7,7 @@
 #include "containers/Ptr.h"
 #include "host/FileStream.h"
 #include "host/MemoryStream.h"
+#include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {
@@ -95,16 +93,9 @@ TEST(MemoryStreamTest, StreamsAnswerTheirInterfaceTags) {
 
 class FileStreamTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "trel-stream-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    m_dir = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  std::string pathOf(const std::string& name) const { return m_directory.path(name); }
 
-  std::string pathOf(const std::string& name) const { return (m_dir / name).string(); }
-
-  std::filesystem::path m_dir;
+  const test::TempDirectory m_directory;
 };
 
 TEST_F(FileStreamTest, WhatIsWrittenCanBeReadBack) {
@@ -137,10 +128,10 @@ TEST_F(FileStreamTest, FailuresNameThePath) {
   EXPECT_THROW_MESSAGE(
       FileOutputStream stream(test::wide(noDirectory)), Exception,
       "Cannot open file '" + noDirectory + "' for writing: No such file or directory");
-  FileInputStream directory(test::wide(m_dir.string()));
+  FileInputStream directory(test::wide(m_directory.path()));
   unsigned char buffer[4];
   EXPECT_THROW_MESSAGE(directory.readBytes(buffer, 4), Exception,
-                       "Cannot read file '" + m_dir.string() + "': Is a directory");
+                       "Cannot read file '" + m_directory.path() + "': Is a directory");
 }
 
 TEST_F(FileStreamTest, AClosedStreamRefusesWrites) {

@@ -14,24 +14,15 @@
 #include "host/Value.h"
 #include "image/AbstractImage.h"
 #include "tests/fixtures/TestImage.h"
+#include "tests/support/TestArrays.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using trel::Ptr;
+using trel::test::arrayOf;
+using trel::test::elements;
 using Bytes = std::vector<unsigned char>;
-
-template <class E>
-trel::Array<E> arrayOf(std::initializer_list<E> values) {
-  trel::Array<E> array;
-  for (E value : values) array.append(value);
-  return array;
-}
-
-template <class E>
-std::vector<E> elements(const trel::Array<E>& array) {
-  return std::vector<E>(array.begin(), array.end());
-}
 
 Bytes serialized(const AbstractImage& image) {
   trel::MemoryOutputStream out;

@@ -2,8 +2,6 @@
 // depth to the sizes, validation, copying, Clear and the directory helper.
 #include "image/AbstractImage.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,23 +10,15 @@
 #include "host/AllocBase.h"
 #include "host/Value.h"
 #include "tests/fixtures/TestImage.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestArrays.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
 using trel::Ptr;
-
-template <class E>
-trel::Array<E> arrayOf(std::initializer_list<E> values) {
-  trel::Array<E> array;
-  for (E value : values) array.append(value);
-  return array;
-}
-
-template <class E>
-std::vector<E> elements(const trel::Array<E>& array) {
-  return std::vector<E>(array.begin(), array.end());
-}
+using trel::test::arrayOf;
+using trel::test::elements;
 
 // Everything but the header flag and the byte alignment is the same in both starting states.
 void expectEmptyHeader(const TestImage& image) {
@@ -326,9 +316,8 @@ TEST(AbstractImageClear, DetachesAndDropsChildrenAndPropertiesButKeepsTheHeader)
 }
 
 TEST(AbstractImageDirectories, TheDirectoryOfAFilePathIsCreated) {
-  std::string made = (std::filesystem::temp_directory_path() / "trel-image-XXXXXX").string();
-  ASSERT_NE(mkdtemp(made.data()), nullptr);
-  const std::filesystem::path root(made);
+  const trel::test::TempDirectory directory;
+  const std::filesystem::path root(directory.path());
   const auto file = root / "nested" / "dir" / "image.bin";
 
   AbstractImage::ensureDirectoryExists(trel::test::wide(file.string()));
@@ -336,7 +325,6 @@ TEST(AbstractImageDirectories, TheDirectoryOfAFilePathIsCreated) {
   EXPECT_FALSE(std::filesystem::exists(file));
   AbstractImage::ensureDirectoryExists(trel::test::wide(file.string()));
   EXPECT_TRUE(std::filesystem::is_directory(root / "nested" / "dir"));
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ class TempDirectory {
   TempDirectory& operator=(const TempDirectory&) = delete;
   ~TempDirectory();
 
-  /// The path of the named entry in the directory; the directory itself for "".
+  /// The directory itself.
+  std::string path() const { return m_path.string(); }
+  /// The path of the named entry in the directory.
   std::string path(const std::string& name) const { return (m_path / name).string(); }
   /// Writes `bytes` to a file of that name and gives its path.
   std::string write(const std::string& name, const std::string& bytes) const;
