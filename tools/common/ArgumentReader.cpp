@@ -11,6 +11,10 @@ bool ArgumentReader::takeFlag(const char* name) {
   return true;
 }
 
+void ArgumentReader::takeHelp() {
+  if (takeFlag("--help") || takeFlag("-h")) throw HelpRequested();
+}
+
 bool ArgumentReader::takeValue(const char* name, std::string& value) {
   if (done() || m_optionsEnded) return false;
   const std::string& arg = m_args[m_next];

@@ -1,5 +1,5 @@
 // Reading a tool's command line one argument at a time: options with values ("--name VALUE" or
-// "--name=VALUE"), flags, and operands after them or after "--".
+// "--name=VALUE"), flags, the help flags, and operands after them or after "--".
 #pragma once
 
 #include <string>
@@ -13,6 +13,8 @@ class ArgumentReader {
   explicit ArgumentReader(std::vector<std::string> args) : m_args(std::move(args)) {}
 
   bool done() const { return m_next >= m_args.size(); }
+  /// Throws HelpRequested when the current argument is "--help" or "-h".
+  void takeHelp();
   /// True, moving on, when the current argument is the flag `name`.
   bool takeFlag(const char* name);
   /// True, moving on, when the current argument is the option `name`; its value (the next

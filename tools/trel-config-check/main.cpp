@@ -8,6 +8,7 @@
 #include "containers/BaseString.h"
 #include "host/WideText.h"
 #include "operator/SingleLibraryFactoryManager.h"
+#include "tools/common/ArgumentReader.h"
 #include "tools/common/JsonWriter.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-config-check/ConfigExplanation.h"
@@ -37,18 +38,14 @@ struct Options {
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options options;
-  bool optionsEnded = false;
-  for (const std::string& arg : args) {
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && (arg == "--help" || arg == "-h")) {
-      throw HelpRequested();
-    } else if (!optionsEnded && arg == "--json") {
+  ArgumentReader reader(args);
+  while (!reader.done()) {
+    reader.takeHelp();
+    if (reader.takeEndOfOptions()) continue;
+    if (reader.takeFlag("--json")) {
       options.json = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
     } else {
-      options.files.push_back(arg);
+      options.files.push_back(reader.takeOperand());
     }
   }
   if (options.files.empty()) throw UsageError("no configuration file given");

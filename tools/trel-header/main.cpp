@@ -10,6 +10,7 @@
 #include "containers/Ptr.h"
 #include "host/Exception.h"
 #include "host/MemoryStream.h"
+#include "tools/common/ArgumentReader.h"
 #include "tools/common/HeaderImage.h"
 #include "tools/common/HeaderJson.h"
 #include "tools/common/JsonWriter.h"
@@ -48,16 +49,15 @@ struct Options {
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options options;
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") throw HelpRequested();
-    if (arg == "--hex") {
+  ArgumentReader reader(args);
+  while (!reader.done()) {
+    reader.takeHelp();
+    if (reader.takeFlag("--hex")) {
       options.hex = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      throw UsageError("unknown option " + arg);
     } else if (options.command.empty()) {
-      options.command = arg;
+      options.command = reader.takeOperand();
     } else {
-      options.files.push_back(arg);
+      options.files.push_back(reader.takeOperand());
     }
   }
   if (options.command.empty()) throw UsageError("a command is missing: encode or decode");

@@ -52,7 +52,7 @@ InspectOptions parseOptions(const std::vector<std::string>& args) {
   InspectOptions options;
   ArgumentReader reader(args);
   while (!reader.done()) {
-    if (reader.takeFlag("--help") || reader.takeFlag("-h")) throw HelpRequested();
+    reader.takeHelp();
     if (takeHostOption(reader, options.host) || reader.takeEndOfOptions()) continue;
     if (reader.takeFlag("--json")) {
       options.json = true;

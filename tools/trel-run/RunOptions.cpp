@@ -46,7 +46,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   ArgumentReader reader(args);
   std::string value;
   while (!reader.done()) {
-    if (reader.takeFlag("--help") || reader.takeFlag("-h")) throw HelpRequested();
+    reader.takeHelp();
     if (takeHostOption(reader, options.host) || reader.takeEndOfOptions()) continue;
     if (reader.takeValue("--component", value)) {
       if (value.empty()) throw UsageError("--component needs a class name");
