@@ -1,0 +1,63 @@
+# What `cmake --install` lays out: the libraries in lib/, the tools in bin/, the public headers
+# under include/trel/ with their paths in this tree, the umbrella headers <trel/host.h> and
+# <trel/imaging.h>, and the CMake package TrelImaging with the targets trel::host and
+# trel::imaging. The example plug-ins and the bundled configuration go where the installed tools
+# look for them (tools/CMakeLists.txt names those places).
+include(CMakePackageConfigHelpers)
+
+set(TREL_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/TrelImaging" CACHE STRING
+    "Where the CMake package is installed, relative to the prefix")
+set(TREL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/trel-imaging" CACHE STRING
+    "Where the sample images go (under data/), relative to the prefix")
+
+# The folders whose headers others include; library/ is the imaging library's own business.
+set(TREL_PUBLIC_HEADER_DIRS containers host image operator component globals)
+
+# Consumers include "host/iNode.h" from include/trel and the umbrellas from include, and they
+# compile as C++20 because the headers are written in it.
+target_include_directories(trel_host PUBLIC
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+target_compile_features(trel_host PUBLIC cxx_std_20)
+
+set_target_properties(trel_host PROPERTIES EXPORT_NAME host)
+set_target_properties(trel_imaging PROPERTIES EXPORT_NAME imaging INSTALL_RPATH "$ORIGIN")
+
+install(TARGETS trel_host trel_imaging EXPORT TrelImagingTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+foreach(dir IN LISTS TREL_PUBLIC_HEADER_DIRS)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/${dir}
+    FILES_MATCHING PATTERN "*.h")
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/include/trel/host.h ${PROJECT_SOURCE_DIR}/include/trel/imaging.h
+  DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel)
+
+install(EXPORT TrelImagingTargets NAMESPACE trel:: DESTINATION ${TREL_INSTALL_CMAKEDIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TrelImagingConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/TrelImagingConfig.cmake
+  INSTALL_DESTINATION ${TREL_INSTALL_CMAKEDIR})
+# Before 1.0 a minor release may change the interfaces, so only the same minor version matches.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/TrelImagingConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/TrelImagingConfig.cmake
+              ${PROJECT_BINARY_DIR}/TrelImagingConfigVersion.cmake
+  DESTINATION ${TREL_INSTALL_CMAKEDIR})
+
+install(FILES ${PROJECT_SOURCE_DIR}/examples/config/master.cfg
+              ${PROJECT_SOURCE_DIR}/examples/config/operators.cfg
+  DESTINATION ${TREL_INSTALL_CONFIGDIR})
+
+if(TARGET trel_example_raster)
+  file(RELATIVE_PATH plugins_to_lib /prefix/${TREL_INSTALL_PLUGINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
+  set_target_properties(trel_example_raster PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set_target_properties(trel_example_operators trel_example_components PROPERTIES
+    INSTALL_RPATH "$ORIGIN/${plugins_to_lib}")
+  install(TARGETS trel_example_raster LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS trel_example_operators trel_example_components
+    LIBRARY DESTINATION ${TREL_INSTALL_PLUGINDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/data/ DESTINATION ${TREL_INSTALL_DATADIR}/data)
+endif()
