@@ -1,6 +1,8 @@
 // Host base classes of components and pooled objects.
 #include "host/ComponentObject.h"
 
+#include "host/ClassIdentity.h"
+
 namespace trel {
 
 const ClassTagDecl DynamicObject::Tag("trel.DynamicObject");
@@ -12,20 +14,9 @@ PooledObject::~PooledObject() = default;
 
 void DynamicObject::FinalConstruct() {}
 
-const void* DynamicObject::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == Tag) return this;
-  return CountedObject::_SeekClassIdentity(tag);
-}
-
-const void* iHaveProperties::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == Tag) return this;
-  return CountedObject::_SeekClassIdentity(tag);
-}
-
-const void* iComponent::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == Tag) return this;
-  return CountedObject::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(DynamicObject, CountedObject)
+TREL_SEEK_IDENTITY(iHaveProperties, CountedObject)
+TREL_SEEK_IDENTITY(iComponent, CountedObject)
 
 const ClassTag& ComponentObject::getClassTag() const {
   return Tag;

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "host/ClassIdentity.h"
+
 namespace trel {
 
 const ClassTagDecl ParsedExpression::Tag("trel.ParsedExpression");
@@ -21,9 +23,6 @@ bool ParsedExpression::evaluateCondition(ExpressionContext* context) const {
   return m_condition->evaluate(nothing);
 }
 
-const void* ParsedExpression::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == Tag) return this;
-  return iExpression::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(ParsedExpression, iExpression)
 
 }  // namespace trel

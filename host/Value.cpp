@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "host/ClassIdentity.h"
 #include "host/WideText.h"
 
 namespace trel {
@@ -56,10 +57,7 @@ bool Value::getStringIfAvailable(BaseString<unsigned short>& text) const {
   return true;
 }
 
-const void* Value::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == Value::Tag) return static_cast<const Value*>(this);
-  return CountedObject::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(Value, CountedObject)
 
 const ClassTag& NullValue::getClassTag() const {
   return Tag;
@@ -78,10 +76,7 @@ Value* NullValue::copyValue() const {
   return new NullValue(*this);
 }
 
-const void* NullValue::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == NullValue::Tag) return static_cast<const NullValue*>(this);
-  return Value::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(NullValue, Value)
 
 StringValue::StringValue(const unsigned short* text) : m_text(text) {}
 
@@ -99,10 +94,7 @@ Value* StringValue::copyValue() const {
   return new StringValue(*this);
 }
 
-const void* StringValue::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == StringValue::Tag) return static_cast<const StringValue*>(this);
-  return Value::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(StringValue, Value)
 
 DoubleValue::DoubleValue(double value) : m_value(value) {}
 
@@ -119,10 +111,7 @@ Value* DoubleValue::copyValue() const {
   return new DoubleValue(*this);
 }
 
-const void* DoubleValue::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == DoubleValue::Tag) return static_cast<const DoubleValue*>(this);
-  return Value::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(DoubleValue, Value)
 
 IntegerValue::IntegerValue(long long value) : m_value(value) {}
 
@@ -139,10 +128,7 @@ Value* IntegerValue::copyValue() const {
   return new IntegerValue(*this);
 }
 
-const void* IntegerValue::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == IntegerValue::Tag) return static_cast<const IntegerValue*>(this);
-  return Value::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(IntegerValue, Value)
 
 BooleanValue::BooleanValue(bool value) : m_value(value) {}
 
@@ -158,10 +144,7 @@ Value* BooleanValue::copyValue() const {
   return new BooleanValue(*this);
 }
 
-const void* BooleanValue::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == BooleanValue::Tag) return static_cast<const BooleanValue*>(this);
-  return Value::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(BooleanValue, Value)
 
 IntegerArrayValue::IntegerArrayValue() = default;
 
@@ -181,9 +164,6 @@ Value* IntegerArrayValue::copyValue() const {
   return new IntegerArrayValue(*this);
 }
 
-const void* IntegerArrayValue::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == IntegerArrayValue::Tag) return static_cast<const IntegerArrayValue*>(this);
-  return Value::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(IntegerArrayValue, Value)
 
 }  // namespace trel

@@ -1,16 +1,15 @@
 // Class identity of the run interfaces, and the three-call road to the run's globals.
 #include "host/iContext.h"
 
+#include "host/ClassIdentity.h"
+
 namespace trel {
 
 const ClassTagDecl iContextOwner::Tag("trel.iContextOwner");
 const ClassTagDecl iContext::Tag("trel.iContext");
 const ClassTagDecl iDataRecord::Tag("trel.iDataRecord");
 
-const void* iContextOwner::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == iContextOwner::Tag) return static_cast<const iContextOwner*>(this);
-  return CountedObject::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(iContextOwner, CountedObject)
 
 iPropertyCollection* iContext::getGlobalProperties() const {
   iContextOwner* owner = getOwner();
@@ -20,14 +19,7 @@ iPropertyCollection* iContext::getGlobalProperties() const {
   return holder->getProperties();
 }
 
-const void* iContext::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == iContext::Tag) return static_cast<const iContext*>(this);
-  return CountedObject::_SeekClassIdentity(tag);
-}
-
-const void* iDataRecord::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == iDataRecord::Tag) return static_cast<const iDataRecord*>(this);
-  return CountedObject::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(iContext, CountedObject)
+TREL_SEEK_IDENTITY(iDataRecord, CountedObject)
 
 }  // namespace trel

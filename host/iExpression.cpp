@@ -4,6 +4,7 @@
 // iNode.h holds properties by counted reference and needs their full type first.
 #include "host/iProperty.h"
 
+#include "host/ClassIdentity.h"
 #include "host/iNode.h"
 
 namespace trel {
@@ -23,9 +24,6 @@ iPropertyCollection* ExpressionContext::getProperties() const {
   return m_node->getProperties();
 }
 
-const void* iExpression::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == Tag) return this;
-  return CountedObject::_SeekClassIdentity(tag);
-}
+TREL_SEEK_IDENTITY(iExpression, CountedObject)
 
 }  // namespace trel

@@ -1,6 +1,7 @@
 // The node interface's identity and the reference sets that queries and searches fill.
 #include "host/iNode.h"
 
+#include "host/ClassIdentity.h"
 #include "host/iProperty.h"
 
 namespace trel {
@@ -15,11 +16,10 @@ void PropertyReferenceSet::add(iProperty* property) {
   m_properties.append(Ptr<iProperty>(property));
 }
 
-const ClassTag& iNode::getClassTag() const { return Tag; }
-
-const void* iNode::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == iNode::Tag) return static_cast<const iNode*>(this);
-  return iHaveProperties::_SeekClassIdentity(tag);
+const ClassTag& iNode::getClassTag() const {
+  return Tag;
 }
+
+TREL_SEEK_IDENTITY(iNode, iHaveProperties)
 
 }  // namespace trel
