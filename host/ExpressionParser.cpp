@@ -29,6 +29,21 @@ bool isOperand(TokenKind kind) {
   return kind == TokenKind::Name || kind == TokenKind::Text || kind == TokenKind::Number;
 }
 
+/// One operand as it is, or several separated by `separator` as one `Joined` condition.
+template <class Joined, class ParseOperand>
+Ptr<ConditionNode> parseJoined(ExpressionTokenizer& tokens, TokenKind separator,
+                               const ParseOperand& parseOperand) {
+  Ptr<ConditionNode> first = parseOperand();
+  if (tokens.peek().kind != separator) return first;
+  Array<Ptr<ConditionNode>> operands;
+  operands.append(first);
+  while (tokens.peek().kind == separator) {
+    tokens.take();
+    operands.append(parseOperand());
+  }
+  return Ptr<ConditionNode>(new Joined(std::move(operands)));
+}
+
 }  // namespace
 
 ExpressionParser::ExpressionParser(const BaseString<unsigned short>& text) : m_tokens(text) {}
@@ -42,27 +57,11 @@ Ptr<ConditionNode> ExpressionParser::parse() {
 }
 
 Ptr<ConditionNode> ExpressionParser::parseAnyOf(int depth) {
-  Ptr<ConditionNode> first = parseAllOf(depth);
-  if (m_tokens.peek().kind != TokenKind::Or) return first;
-  Array<Ptr<ConditionNode>> operands;
-  operands.append(first);
-  while (m_tokens.peek().kind == TokenKind::Or) {
-    m_tokens.take();
-    operands.append(parseAllOf(depth));
-  }
-  return Ptr<ConditionNode>(new AnyOfCondition(std::move(operands)));
+  return parseJoined<AnyOfCondition>(m_tokens, TokenKind::Or, [&] { return parseAllOf(depth); });
 }
 
 Ptr<ConditionNode> ExpressionParser::parseAllOf(int depth) {
-  Ptr<ConditionNode> first = parseUnary(depth);
-  if (m_tokens.peek().kind != TokenKind::And) return first;
-  Array<Ptr<ConditionNode>> operands;
-  operands.append(first);
-  while (m_tokens.peek().kind == TokenKind::And) {
-    m_tokens.take();
-    operands.append(parseUnary(depth));
-  }
-  return Ptr<ConditionNode>(new AllOfCondition(std::move(operands)));
+  return parseJoined<AllOfCondition>(m_tokens, TokenKind::And, [&] { return parseUnary(depth); });
 }
 
 Ptr<ConditionNode> ExpressionParser::parseUnary(int depth) {
