@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "examples/image-io/ImageFile.h"
 #include "tests/examples/Pictures.h"
 #include "tests/support/TempDirectory.h"
@@ -14,13 +11,6 @@
 
 namespace trel::test {
 namespace {
-
-std::string fileContent(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
 
 TEST(PnmFile, RoundTripsGreyAndColour) {
   const struct {
@@ -46,10 +36,10 @@ TEST(PnmFile, WritesBinaryFilesWithBigEndianWideSamples) {
   TempDirectory directory;
   const std::string grey = directory.path("grey.pgm");
   example::writePnm(grey, makePicture(2, 1, 1, 16, {0x0102, 0xA0B0}));
-  EXPECT_EQ(fileContent(grey), std::string("P5\n2 1\n65535\n\x01\x02\xA0\xB0", 17));
+  EXPECT_EQ(directory.read("grey.pgm"), std::string("P5\n2 1\n65535\n\x01\x02\xA0\xB0", 17));
   const std::string colour = directory.path("colour.ppm");
   example::writePnm(colour, makePicture(1, 1, 3, 8, {7, 8, 9}));
-  EXPECT_EQ(fileContent(colour), "P6\n1 1\n255\n\x07\x08\x09");
+  EXPECT_EQ(directory.read("colour.ppm"), "P6\n1 1\n255\n\x07\x08\x09");
 }
 
 TEST(PnmFile, ReadsTextAndBinaryFormsScaledToTheFullRange) {

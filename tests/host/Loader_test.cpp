@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "containers/Ptr.h"
@@ -91,8 +90,7 @@ TEST_F(LoaderTest, TheDestructorUnloads) {
 
 TEST_F(LoaderTest, ALibraryThatDoesNotLoadIsReportedWithItsReason) {
   const std::string missing = m_directory.path("libmissing.so");
-  const std::string notALibrary = m_directory.path("libtext.so");
-  std::ofstream(notALibrary) << "this is not a shared object\n";
+  const std::string notALibrary = m_directory.write("libtext.so", "this is not a shared object\n");
   const std::string incomplete = TREL_TEST_PLUGIN_WITHOUT_REGISTRATION_PATH;
   const std::string refusesAttach = TREL_TEST_PLUGIN_REFUSES_ATTACH_PATH;
   const std::string refusesRegistration = TREL_TEST_PLUGIN_REFUSES_REGISTRATION_PATH;

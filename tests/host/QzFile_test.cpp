@@ -3,7 +3,6 @@
 #include "host/qzFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/support/TempDirectory.h"
@@ -56,7 +55,7 @@ class QzFileDirectoryTest : public ::testing::Test {
 };
 
 TEST_F(QzFileDirectoryTest, TellsWhetherAPathExists) {
-  std::ofstream(m_dir + "/file.txt") << "x";
+  m_directory.write("file.txt", "x");
   EXPECT_TRUE(qzFile::DoesPathExist(test::wide(m_dir)));
   EXPECT_TRUE(qzFile::DoesPathExist(test::wide(m_dir + "/")));
   EXPECT_TRUE(qzFile::DoesPathExist(test::wide(m_dir + "/file.txt")));
@@ -75,7 +74,7 @@ TEST_F(QzFileDirectoryTest, MakesDirectoriesWithTheirParents) {
 }
 
 TEST_F(QzFileDirectoryTest, RefusesWhatCannotBeADirectory) {
-  std::ofstream(m_dir + "/file.txt") << "x";
+  m_directory.write("file.txt", "x");
   EXPECT_FALSE(qzFile::MakeDirectory(test::wide(m_dir + "/file.txt")));
   EXPECT_FALSE(qzFile::MakeDirectory(test::wide(m_dir + "/file.txt/sub")));
   EXPECT_FALSE(qzFile::MakeDirectory(test::wide("")));
