@@ -18,7 +18,15 @@ template <class T>
 class Array {
  public:
   Array() noexcept = default;
-  Array(const Array& other) { assign(other); }
+  Array(const Array& other) {
+    // A constructor that throws runs no destructor: free what the copy had taken.
+    try {
+      copyElementsFrom(other);
+    } catch (...) {
+      emptyAndRelease();
+      throw;
+    }
+  }
   Array(Array&& other) noexcept
       : m_data(std::exchange(other.m_data, nullptr)),
         m_count(std::exchange(other.m_count, 0)),
@@ -70,15 +78,11 @@ class Array {
   void clear() { setCount(0); }
 
   void append(const T& element) {
-    if (m_count == m_capacity) {
-      // The element may live in this array's own storage, which the growth frees.
-      T copy(element);
-      setCount(m_count + 1);
-      m_data[m_count - 1] = std::move(copy);
-    } else {
-      setCount(m_count + 1);
-      m_data[m_count - 1] = element;
-    }
+    // The copy comes first: making it may fail (a string's buffer), and the element may live in
+    // this array's own storage, which a growth frees.
+    T copy(element);
+    setCount(m_count + 1);
+    m_data[m_count - 1] = std::move(copy);
   }
 
   /// Removes the element at index, moving the later ones down.
@@ -88,11 +92,19 @@ class Array {
     setCount(m_count - 1);
   }
 
+  /// A failure (storage, or an element copy such as a string's buffer) leaves this array as it
+  /// was: elements whose copy may fail are copied aside before any of them is replaced.
   void assign(const Array& other) {
     if (this == &other) return;
-    grow(other.m_count);
-    setCount(other.m_count);
-    for (unsigned int i = 0; i < other.m_count; ++i) m_data[i] = other.m_data[i];
+    if constexpr (std::is_nothrow_copy_assignable_v<T>) {
+      copyElementsFrom(other);
+    } else {
+      Array copies;
+      copies.copyElementsFrom(other);
+      grow(other.m_count);
+      setCount(other.m_count);
+      for (unsigned int i = 0; i < other.m_count; ++i) m_data[i] = std::move(copies.m_data[i]);
+    }
   }
 
   /// Releases every element and frees the storage.
@@ -126,6 +138,12 @@ class Array {
   const T* end() const noexcept { return m_data + m_count; }
 
  private:
+  void copyElementsFrom(const Array& other) {
+    grow(other.m_count);
+    setCount(other.m_count);
+    for (unsigned int i = 0; i < other.m_count; ++i) m_data[i] = other.m_data[i];
+  }
+
   void check(unsigned int index) const {
     if (index >= m_count) {
       throw InvalidIndexException(static_cast<int>(index), static_cast<int>(m_count) - 1);

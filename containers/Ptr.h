@@ -15,10 +15,10 @@ class Ptr {
  public:
   Ptr() noexcept = default;
   Ptr(std::nullptr_t) noexcept {}
-  Ptr(T* object) : m_object(object) {
+  Ptr(T* object) noexcept : m_object(object) {
     if (m_object != nullptr) m_object->addRef();
   }
-  Ptr(const Ptr& other) : Ptr(other.m_object) {}
+  Ptr(const Ptr& other) noexcept : Ptr(other.m_object) {}
   Ptr(Ptr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
   template <class U>
   requires std::is_convertible_v<U*, T*> Ptr(const Ptr<U>& other) : Ptr(other.get()) {}
@@ -27,14 +27,14 @@ class Ptr {
   }
 
   /// Takes a reference to the new object, then releases the old one.
-  Ptr& operator=(T* object) {
+  Ptr& operator=(T* object) noexcept {
     if (object != nullptr) object->addRef();
     T* old = m_object;
     m_object = object;
     if (old != nullptr) old->release();
     return *this;
   }
-  Ptr& operator=(const Ptr& other) { return *this = other.m_object; }
+  Ptr& operator=(const Ptr& other) noexcept { return *this = other.m_object; }
   Ptr& operator=(Ptr&& other) noexcept {
     if (this != &other) {
       T* old = std::exchange(m_object, std::exchange(other.m_object, nullptr));

@@ -32,6 +32,9 @@ std::string describeElement(const Ptr<trel::iNode>& node) {
   if (!node) return "null";
   return trel::toUtf8(node->getName()) + "#" + std::to_string(node->getReferenceCount());
 }
+std::string describeElement(const WideString& text) {
+  return trel::test::utf8(text);
+}
 
 // The descriptions take nothing from the host allocator, so that they can run between the
 // steps of a sweep.
@@ -78,8 +81,8 @@ bool runSteps(std::uint64_t k, const Subject& subject,
   return run.failed;
 }
 
-/// Elements for the array sweeps: plain values and counted references (whose counts must come
-/// back).
+/// Elements for the array sweeps: plain values, counted references (whose counts must come
+/// back) and strings (whose copies allocate as well).
 template <class T>
 struct Elements;
 template <>
@@ -96,6 +99,10 @@ struct Elements<Ptr<trel::iNode>> {
   }
   Ptr<trel::iNode> make(int i) { return nodes[i % 4]; }
   Ptr<trel::iNode> nodes[4];
+};
+template <>
+struct Elements<WideString> {
+  WideString make(int i) { return trel::test::wide("text " + std::to_string(i)); }
 };
 
 /// One growing use of an array that starts with three elements and capacity 5.
@@ -165,6 +172,25 @@ TEST(ArrayAllocationFailure, PlainElementsStayAsTheyWere) {
 
 TEST(ArrayAllocationFailure, CountedElementsKeepTheirReferenceCounts) {
   sweepArrayGrowth<Ptr<trel::iNode>>();
+}
+
+TEST(ArrayAllocationFailure, StringElementsStayAsTheyWere) {
+  sweepArrayGrowth<WideString>();
+}
+
+TEST(ArrayAllocationFailure, AFailedCopyLeavesTheSourceAlone) {
+  Elements<WideString> elements;
+  Array<WideString> source;
+  for (int i = 0; i < 7; ++i) source.append(elements.make(i));
+  const std::string expected = describe(source);
+  const unsigned int allocations = sweepAllocations([&](std::uint64_t k) {
+    const ArmedRun run = runFailingAllocation(k, [&] { Array<WideString> copy(source); });
+    EXPECT_TRUE(!run.failed || run.threwMemoryException()) << run.message();
+    EXPECT_EQ(describe(source), expected);
+    return run.failed;
+  });
+  // The storage, then one buffer per element.
+  EXPECT_EQ(allocations, 8u);
 }
 
 /// One growing use of a string.
