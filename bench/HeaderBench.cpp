@@ -36,8 +36,8 @@ trel::Ptr<TestImage> exampleImage() {
   return image;
 }
 
-/// The same header as plain data. Reading empties both arrays down to no storage before
-/// appending, as the image's reader must.
+/// The same header as plain data. Reading keeps the arrays' storage from one header to the
+/// next, as the image's reader does for headers of the same shape.
 struct PlainHeader {
   bool flag = false;
   int fields[7] = {};
@@ -144,16 +144,14 @@ bool decode(const unsigned char* bytes, unsigned int length, PlainHeader& header
   }
   int count = 0;
   if (!reader.readInt(count)) return false;
-  std::vector<int>().swap(header.sizes);
-  if (count > 0) header.sizes.reserve(static_cast<unsigned int>(count));
+  header.sizes.clear();
   for (int i = 0; i < count; ++i) {
     int size = 0;
     if (!reader.readInt(size)) return false;
     header.sizes.push_back(size);
   }
   if (!reader.readInt(count)) return false;
-  std::vector<double>().swap(header.spacings);
-  if (count > 0) header.spacings.reserve(static_cast<unsigned int>(count));
+  header.spacings.clear();
   for (int i = 0; i < count; ++i) {
     double spacing = 0.0;
     if (!reader.readReal(spacing)) return false;

@@ -1,5 +1,7 @@
 // The image header on the host's byte streams: the flag byte, seven compact integers, then the
 // sizes and the spacings, each array led by its count. Errors name the image and the operation.
+#include <cstring>
+
 #include "host/CompactCodec.h"
 #include "host/ExceptionWrapping.h"
 #include "image/AbstractImage.h"
@@ -11,12 +13,32 @@ decltype(auto) wrapImage(const AbstractImage& image, const unsigned short* metho
   return trel::wrapClassForm(image.getName(), method, std::forward<Body>(body));
 }
 
+/// The storage an empty array first grows to; reading up to this many elements needs no more.
+constexpr unsigned int kFirstCapacity = 5;
+
 /// Empties `target` down to no storage, then appends `count` elements as they are read, so
 /// that a count the stream cannot back runs into the end of the stream, not into memory.
+/// Storage of exactly the first capacity, when at most that many elements come, is zeroed and
+/// kept instead: the array then ends as the release and the first growth would leave it, also
+/// when the reading fails, without a new allocation for every header read.
 template <class E, class ReadElement>
 void readElements(trel::Array<E>& target, int count, ReadElement&& readElement) {
-  target.emptyAndRelease();
-  for (int index = 0; index < count; ++index) target.append(readElement());
+  const bool keepStorage = count > 0 && static_cast<unsigned int>(count) <= kFirstCapacity &&
+                           target.getCapacity() == kFirstCapacity;
+  if (!keepStorage) {
+    target.emptyAndRelease();
+    for (int index = 0; index < count; ++index) target.append(readElement());
+    return;
+  }
+  target.clear();
+  std::memset(static_cast<void*>(target.getData()), 0, kFirstCapacity * sizeof(E));
+  try {
+    target.append(readElement());
+  } catch (...) {
+    target.emptyAndRelease();
+    throw;
+  }
+  for (int index = 1; index < count; ++index) target.append(readElement());
 }
 
 }  // namespace

@@ -235,6 +235,50 @@ TEST(ImageHeaderReading, AFailedReadKeepsWhatWasReadBeforeIt) {
   EXPECT_EQ(elements(image->getSpacings()), (std::vector<double>{7.0}));
 }
 
+/// An image whose arrays' storage the test can look at.
+class StorageImage : public TestImage {
+ public:
+  using AbstractImage::m_sizes;
+  using AbstractImage::m_spacings;
+
+  /// The sizes' slots over the whole capacity.
+  std::vector<int> sizeSlots() const {
+    return std::vector<int>(m_sizes.getData(), m_sizes.getData() + m_sizes.getCapacity());
+  }
+};
+
+TEST(ImageHeaderReading, ReadArraysHaveTheStorageOfAFreshGrowth) {
+  const struct {
+    const char* name;
+    std::vector<int> before;
+  } cases[] = {
+      {"no storage", {}},
+      {"storage of five", {1, 2, 3, 4, 5}},
+      {"storage of ten", {1, 2, 3, 4, 5, 6, 7}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ptr<StorageImage> image(new StorageImage());
+    for (int size : c.before) image->m_sizes.append(size);
+    deserialize(*image, kExample);
+    EXPECT_EQ(image->m_sizes.getCount(), 2u);
+    EXPECT_EQ(image->sizeSlots(), (std::vector<int>{640, 480, 0, 0, 0}));
+    EXPECT_EQ(image->m_spacings.getCapacity(), 5u);
+  }
+}
+
+TEST(ImageHeaderReading, AFailedReadOfTheFirstElementLeavesNoStorage) {
+  Ptr<StorageImage> image(new StorageImage());
+  image->setName(u"scan"_w);
+  for (int size : {1, 2, 3, 4, 5}) image->m_sizes.append(size);
+  // The size count says two, and the stream ends before the first size.
+  const Bytes countOnly(kExample.begin(), kExample.begin() + 11);
+  EXPECT_THROW_MESSAGE(deserialize(*image, countOnly), trel::Exception,
+                       "EOF reading int header" + kWrapLine);
+  EXPECT_EQ(image->m_sizes.getCount(), 0u);
+  EXPECT_EQ(image->m_sizes.getCapacity(), 0u);
+}
+
 TEST(ImageHeaderReading, ASpacingWithAShortValueIsAnEndOfStream) {
   Ptr<TestImage> image(TestImage::named(u"scan"_w));
   EXPECT_THROW_MESSAGE(
