@@ -26,15 +26,15 @@ void appendNarrow(std::vector<unsigned short>& out, const char* text) {
 
 void appendNumber(std::vector<unsigned short>& out, char conversion, bool zeroPad, int width,
                   va_list& args) {
-  char spec[16];
+  char numberFormat[16];
   char buffer[64];
-  std::snprintf(spec, sizeof spec, "%%%s%d%c", zeroPad ? "0" : "", width, conversion);
+  std::snprintf(numberFormat, sizeof numberFormat, "%%%s%d%c", zeroPad ? "0" : "", width, conversion);
   if (conversion == 'p') {
     std::snprintf(buffer, sizeof buffer, "%p", va_arg(args, void*));
   } else if (conversion == 'u' || conversion == 'x' || conversion == 'X') {
-    std::snprintf(buffer, sizeof buffer, spec, va_arg(args, unsigned int));
+    std::snprintf(buffer, sizeof buffer, numberFormat, va_arg(args, unsigned int));
   } else {
-    std::snprintf(buffer, sizeof buffer, spec, va_arg(args, int));
+    std::snprintf(buffer, sizeof buffer, numberFormat, va_arg(args, int));
   }
   appendAscii(out, buffer);
 }
