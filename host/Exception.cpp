@@ -28,7 +28,8 @@ void appendNumber(std::vector<unsigned short>& out, char conversion, bool zeroPa
                   va_list& args) {
   char numberFormat[16];
   char buffer[64];
-  std::snprintf(numberFormat, sizeof numberFormat, "%%%s%d%c", zeroPad ? "0" : "", width, conversion);
+  std::snprintf(numberFormat, sizeof numberFormat, "%%%s%d%c", zeroPad ? "0" : "", width,
+                conversion);
   if (conversion == 'p') {
     std::snprintf(buffer, sizeof buffer, "%p", va_arg(args, void*));
   } else if (conversion == 'u' || conversion == 'x' || conversion == 'X') {
