@@ -24,6 +24,8 @@ class TREL_HOST_API CProperty : public iProperty, public iParameter {
 
   const ClassTag& getClassTag() const override;
   const unsigned short* getPropertyName() const override;
+  /// The same name without a virtual call, for the collection's lookups.
+  const unsigned short* nameText() const { return m_name.c_str(); }
   const Value& getPropertyValue() const override;
   /// Replaces the value; the property takes a reference to `value`.
   void setPropertyValue(Value* value);

@@ -101,8 +101,10 @@ void CPropertyCollection::copyProperties(const iPropertyCollection& source) {
 
 int CPropertyCollection::indexOf(const unsigned short* name) const {
   if (name == nullptr) return -1;
-  for (unsigned int i = 0; i < m_properties.getCount(); ++i) {
-    if (sameName(m_properties[i]->getPropertyName(), name)) return static_cast<int>(i);
+  const Ptr<CProperty>* properties = m_properties.getData();
+  const unsigned int count = m_properties.getCount();
+  for (unsigned int i = 0; i < count; ++i) {
+    if (sameName(properties[i].get()->nameText(), name)) return static_cast<int>(i);
   }
   return -1;
 }
