@@ -15,6 +15,18 @@ namespace {
 constexpr int kSide = 4096;
 constexpr std::size_t kBytes = std::size_t{kSide} * kSide;
 
+bool invertedPixels(BaseOperator::NodeList& inputs, BaseOperator::NodeList& outputs) {
+  if (outputs.getCount() != 1) return false;
+  const auto* input = inputs[0]->as<example::RasterImage>();
+  const auto* output = outputs[0]->as<example::RasterImage>();
+  if (output == nullptr || output->pixelLayout().byteCount() != kBytes) return false;
+  for (std::size_t i = 0; i < kBytes; ++i) {
+    if (output->pixelBytes()[i] != static_cast<unsigned char>(~input->pixelBytes()[i]))
+      return false;
+  }
+  return true;
+}
+
 void invertOurs(benchmark::State& state) {
   const trel::Ptr<trel::RunContext> context = exampleRun();
   const trel::Ptr<BaseOperator> invert = newInvertOperator();
@@ -28,6 +40,9 @@ void invertOurs(benchmark::State& state) {
   BaseOperator::ExpressionContextList contexts;
   inputs.append(rampImage(kSide, kSide).get());
   invert->initialize(context.get(), inputs);
+  invert->operate(context.get(), inputs, outputs, expressions, contexts);
+  if (!invertedPixels(inputs, outputs)) state.SkipWithError("the image was not inverted");
+  outputs.clear();
   for (auto _ : state) {
     invert->operate(context.get(), inputs, outputs, expressions, contexts);
     benchmark::DoNotOptimize(outputs.getData());
