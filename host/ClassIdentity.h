@@ -16,38 +16,36 @@
 
 namespace trel::identity {
 
-/// A new default object in host-allocator storage; constructor failures as the host reports them.
-template <class T>
-T* newInstance() {
+/// Builds a T in host-allocator storage with `construct(storage)`. A host exception from the
+/// constructor is thrown again with its own type; anything else becomes `failureMessage`.
+template <class T, class Construct>
+T* constructInHostStorage(Construct&& construct, const unsigned short* failureMessage) {
   void* storage = AllocBase::_alloc(sizeof(T));
   if (storage == nullptr) throw MemoryException(1, static_cast<int>(sizeof(T)));
   try {
-    return new (storage) T();
+    return construct(storage);
   } catch (Exception& e) {
     AllocBase::_free(storage);
     e.rethrow();
     return nullptr;
   } catch (...) {
     AllocBase::_free(storage);
-    throw Exception(u"Error when calling class constructor."_w);
+    throw Exception(u"%ls"_w, failureMessage);
   }
+}
+
+/// A new default object in host-allocator storage.
+template <class T>
+T* newInstance() {
+  return constructInHostStorage<T>([](void* storage) { return new (storage) T(); },
+                                   u"Error when calling class constructor."_w);
 }
 
 /// A copy in host-allocator storage.
 template <class T>
 T* clone(const T& source) {
-  void* storage = AllocBase::_alloc(sizeof(T));
-  if (storage == nullptr) throw MemoryException(1, static_cast<int>(sizeof(T)));
-  try {
-    return new (storage) T(source);
-  } catch (Exception& e) {
-    AllocBase::_free(storage);
-    e.rethrow();
-    return nullptr;
-  } catch (...) {
-    AllocBase::_free(storage);
-    throw Exception(u"Error when calling class copy constructor."_w);
-  }
+  return constructInHostStorage<T>([&source](void* storage) { return new (storage) T(source); },
+                                   u"Error when calling class copy constructor."_w);
 }
 
 /// Runs the destructor without freeing, then returns the storage.
