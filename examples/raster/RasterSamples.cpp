@@ -85,36 +85,70 @@ void writePackedColour(unsigned char* pixel, int channels, double value) {
   }
 }
 
+// The loops below keep one running minimum and maximum with no early exit and no branch, so that
+// the compiler turns them into vector minimum and maximum instructions.
+
 template <class T>
-IntensityRange rangeOfSamples(const unsigned char* pixels, std::size_t count) {
-  bool seen = false;
-  T low{};
-  T high{};
+IntensityRange rangeOfIntegers(const unsigned char* pixels, std::size_t count) {
+  if (count == 0) return {};
+  T low = std::numeric_limits<T>::max();
+  T high = std::numeric_limits<T>::lowest();
   for (std::size_t i = 0; i < count; ++i) {
     const T value = load<T>(pixels + i * sizeof(T));
-    if constexpr (std::is_floating_point_v<T>) {
-      if (std::isnan(value)) continue;
+    low = value < low ? value : low;
+    high = value > high ? value : high;
+  }
+  return {static_cast<double>(low), static_cast<double>(high)};
+}
+
+/// A NaN fails both comparisons and so never enters the range. Of equal values (0 and -0) the
+/// first one is kept, as a scan that stops at the first seen would.
+IntensityRange rangeOfFloats(const unsigned char* pixels, std::size_t count) {
+  float low = std::numeric_limits<float>::infinity();
+  float high = -std::numeric_limits<float>::infinity();
+  for (std::size_t i = 0; i < count; ++i) {
+    const float value = load<float>(pixels + i * sizeof(float));
+    low = value < low ? value : low;
+    high = value > high ? value : high;
+  }
+  // Only NaN (or nothing): no sample to take a range from.
+  if (low > high) return {};
+  return {static_cast<double>(low), static_cast<double>(high)};
+}
+
+template <class T>
+IntensityRange rangeOfSamples(const unsigned char* pixels, std::size_t count) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return rangeOfFloats(pixels, count);
+  } else {
+    return rangeOfIntegers<T>(pixels, count);
+  }
+}
+
+/// The colour channels of pixels of `bytesPerPixel` bytes, the first three of each; a `Stride`
+/// other than 0 fixes that size at compile time, so that the loop is vectorised for it.
+template <int Stride>
+IntensityRange rangeOfColourChannels(const unsigned char* pixels, std::size_t count,
+                                     int bytesPerPixel) {
+  if (count == 0) return {};
+  const std::size_t step = static_cast<std::size_t>(Stride != 0 ? Stride : bytesPerPixel);
+  unsigned char low = 255;
+  unsigned char high = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned char* pixel = pixels + i * step;
+    for (int c = 0; c < 3; ++c) {
+      low = pixel[c] < low ? pixel[c] : low;
+      high = pixel[c] > high ? pixel[c] : high;
     }
-    if (!seen || value < low) low = value;
-    if (!seen || value > high) high = value;
-    seen = true;
   }
   return {static_cast<double>(low), static_cast<double>(high)};
 }
 
 IntensityRange rangeOfColourChannels(const unsigned char* pixels, std::size_t count,
                                      int bytesPerPixel) {
-  if (count == 0) return {};
-  unsigned char low = 255;
-  unsigned char high = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    for (int c = 0; c < 3; ++c) {
-      const unsigned char value = pixels[i * static_cast<std::size_t>(bytesPerPixel) + c];
-      low = value < low ? value : low;
-      high = value > high ? value : high;
-    }
-  }
-  return {static_cast<double>(low), static_cast<double>(high)};
+  if (bytesPerPixel == 3) return rangeOfColourChannels<3>(pixels, count, bytesPerPixel);
+  if (bytesPerPixel == 4) return rangeOfColourChannels<4>(pixels, count, bytesPerPixel);
+  return rangeOfColourChannels<0>(pixels, count, bytesPerPixel);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "containers/Ptr.h"
 #include "host/AllocBase.h"
@@ -193,6 +194,46 @@ TEST(RasterImage, IntensityRangeComesFromThePixels) {
   Ptr<RasterImage> empty(RasterImage::newInstance());
   EXPECT_EQ(empty->getPixelIntensityMinimum(), 0.0);
   EXPECT_EQ(empty->getPixelIntensityMaximum(), 0.0);
+}
+
+TEST(RasterImage, IntensityRangeFindsItsEndsAnywhereInLongRuns) {
+  // Lengths around the vector widths, with the ends in the vectorised part and in the tail. One
+  // pixel holds the low value and one the high value; `lowAlone` is the maximum of the low pixel
+  // by itself (a run of one pixel, where the low value takes the high value's place).
+  const struct {
+    const char* name;
+    PixelDataType type;
+    int channels;
+    double middle, low, high;
+    double minimum, maximum, lowAlone;
+  } cases[] = {
+      {"unsigned char", PIXEL_TYPE_UNSIGNED_CHAR, 3, 100, 0, 255, 0, 255, 0},
+      {"char", PIXEL_TYPE_CHAR, 3, 0, -128, 127, -128, 127, -128},
+      {"unsigned short", PIXEL_TYPE_UNSIGNED_SHORT, 3, 9, 1, 60000, 1, 60000, 1},
+      {"short", PIXEL_TYPE_SHORT, 3, 0, -30000, 30000, -30000, 30000, -30000},
+      {"int", PIXEL_TYPE_INT, 3, 0, -2147483648.0, 2147483647, -2147483648.0, 2147483647,
+       -2147483648.0},
+      {"float", PIXEL_TYPE_FLOAT, 3, 0.5, -1e30, 1e30, static_cast<float>(-1e30),
+       static_cast<float>(1e30), static_cast<float>(-1e30)},
+      {"rgb", PIXEL_TYPE_COLOR, 3, 0x404040, 0x400140, 0xFE4040, 0x01, 0xFE, 0x40},
+      {"rgba leaves alpha out", PIXEL_TYPE_COLOR, 4, 0x404040FF, 0x40400200, 0x40FD40FF, 0x02, 0xFD,
+       0x40},
+  };
+  for (const auto& c : cases) {
+    for (int width : {1, 15, 16, 17, 33, 67}) {
+      for (int lowAt : {0, width / 2, width - 1}) {
+        SCOPED_TRACE(std::string(c.name) + ", width " + std::to_string(width) + ", low at " +
+                     std::to_string(lowAt));
+        std::vector<double> values(static_cast<std::size_t>(width), c.middle);
+        values[static_cast<std::size_t>((lowAt + 1) % width)] = c.high;
+        values[static_cast<std::size_t>(lowAt)] = c.low;
+        auto image = newImage(c.type, width, 1, 1, c.channels);
+        setPixels(*image, values);
+        EXPECT_EQ(image->getPixelIntensityMinimum(), c.minimum);
+        EXPECT_EQ(image->getPixelIntensityMaximum(), width == 1 ? c.lowAlone : c.maximum);
+      }
+    }
+  }
 }
 
 TEST(RasterImage, IntensityRangeFollowsWritesAndFills) {
