@@ -28,6 +28,20 @@ void invertFloats(const RasterImage& input, unsigned char* out) {
   }
 }
 
+/// Inverting an integer sample maps v to lowest + max - v, so the output's range is the input's
+/// mirrored, exactly; the input keeps its range, so an input inverted again and again is read for
+/// it once. Colour and float outputs compute theirs when asked, as before.
+bool mirroredRange(const RasterImage& input, IntensityRange& range) {
+  const PixelDataType type = input.pixelLayout().type;
+  if (bytesPerSample(type) == 0 || type == PIXEL_TYPE_FLOAT) return false;
+  if (input.pixelLayout().pixelCount() == 0) return false;
+  const IntensityRange old{input.getPixelIntensityMinimum(), input.getPixelIntensityMaximum()};
+  const IntensityRange limits = pixelTypeRange(type);
+  const double sum = limits.minimum + limits.maximum;
+  range = {sum - old.maximum, sum - old.minimum};
+  return true;
+}
+
 }  // namespace
 
 // For two's complement integers of any width, max + min - v is the complement of v's bits, so
@@ -70,6 +84,8 @@ void InvertOperator::operate(trel::iContext*, NodeList& inputs, NodeList& output
     trel::Ptr<RasterImage> output = newOutputLike(input);
     output->copyHeader(&input);
     output->adoptPixels(layout, std::move(pixels));
+    IntensityRange range;
+    if (mirroredRange(input, range)) output->setKnownIntensityRange(range);
     outputs.append(output);
     m_operatorState = OPERATOR_STATE_SUCCESS;
   });

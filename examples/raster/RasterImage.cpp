@@ -272,6 +272,11 @@ void RasterImage::computePixelIntensityRange() {
   intensityRange();
 }
 
+void RasterImage::setKnownIntensityRange(const IntensityRange& range) {
+  m_range = range;
+  m_rangeKnown = true;
+}
+
 void RasterImage::Clear() {
   AbstractImage::Clear();
 }

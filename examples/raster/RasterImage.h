@@ -85,6 +85,9 @@ class EXAMPLE_RASTER_API RasterImage : public AbstractImage {
   double getPixelIntensityMinimum() const override;
   double getPixelIntensityMaximum() const override;
   void computePixelIntensityRange() override;
+  /// Takes `range` as the pixels' intensity range without reading them; the caller vouches that
+  /// it is exactly what computePixelIntensityRange would find.
+  void setKnownIntensityRange(const IntensityRange& range);
 
   /// Detaches the node and drops its children and properties; header and pixels are kept.
   void Clear() override;

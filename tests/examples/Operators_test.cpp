@@ -144,6 +144,38 @@ TEST(ExampleOperators, InvertMirrorsEveryValueWithinItsType) {
   }
 }
 
+TEST(ExampleOperators, InvertOutputReportsTheRangeItsPixelsHave) {
+  // Ranges away from the type's limits, so that a wrong mirror shows.
+  const struct {
+    const char* name;
+    PixelDataType type;
+    int channels;
+    std::vector<double> in;
+    double minimum, maximum;
+  } cases[] = {
+      {"unsigned char", PIXEL_TYPE_UNSIGNED_CHAR, 3, {3, 10, 200}, 55, 252},
+      {"char", PIXEL_TYPE_CHAR, 3, {-5, 3, 20}, -21, 4},
+      {"unsigned short", PIXEL_TYPE_UNSIGNED_SHORT, 3, {7, 1000}, 64535, 65528},
+      {"short", PIXEL_TYPE_SHORT, 3, {-300, 2, 9}, -10, 299},
+      {"int", PIXEL_TYPE_INT, 3, {-70000, 5}, -6, 69999},
+      {"float", PIXEL_TYPE_FLOAT, 3, {1.5, 2, 4}, 1.5, 4},
+      {"rgb", PIXEL_TYPE_COLOR, 3, {0x102030, 0x405060}, 0x9F, 0xEF},
+  };
+  Ptr<BaseOperator> invert = newOperator("Invert");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ptr<RasterImage> input = imageOf(c.type, c.channels, c.in);
+    BaseOperator::NodeList outputs = runOperator(*invert, input);
+    RasterImage* output = outputs[0]->as<RasterImage>();
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->getPixelIntensityMinimum(), c.minimum);
+    EXPECT_EQ(output->getPixelIntensityMaximum(), c.maximum);
+    output->computePixelIntensityRange();
+    EXPECT_EQ(output->getPixelIntensityMinimum(), c.minimum) << "read from the pixels";
+    EXPECT_EQ(output->getPixelIntensityMaximum(), c.maximum) << "read from the pixels";
+  }
+}
+
 TEST(ExampleOperators, InvertCoversEveryByteOfLongRows) {
   // Lengths around the vector widths, so that the loops' tails are covered as well.
   Ptr<BaseOperator> invert = newOperator("Invert");
