@@ -31,16 +31,16 @@ const unsigned short* pixelTypeText(PixelDataType type) {
   }
 }
 
-/// Each value lives for its one setProperty call.
+/// The collection stores a copy of the value, so the value itself needs no storage of its own.
 void setDouble(trel::iPropertyCollection& properties, const unsigned short* name, double value) {
-  const trel::Ptr<trel::Value> held(new trel::DoubleValue(value));
-  properties.setProperty(name, *held, false);
+  const trel::DoubleValue held(value);
+  properties.setProperty(name, held, false);
 }
 
+/// The text form stores one new text value straight from `text`.
 void setText(trel::iPropertyCollection& properties, const unsigned short* name,
              const unsigned short* text) {
-  const trel::Ptr<trel::Value> held(new trel::StringValue(text));
-  properties.setProperty(name, *held, false);
+  properties.setProperty(name, text, false);
 }
 
 }  // namespace
