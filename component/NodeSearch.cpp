@@ -16,11 +16,12 @@ namespace {
 using WideString = AbstractImagingComponent::WideString;
 using NodeList = AbstractImagingComponent::NodeList;
 
-/// The node's property of that name exists and its text equals the value exactly.
-bool hasPropertyValue(trel::iNode& node, const WideString& name, const WideString& value) {
+/// The node's property of that name exists and its text equals the value exactly. `text` is a
+/// buffer the caller reuses from node to node; getString replaces all of it, absent included.
+bool hasPropertyValue(trel::iNode& node, const WideString& name, const WideString& value,
+                      WideString& text) {
   trel::iPropertyCollection* properties = node.getProperties();
   if (properties == nullptr || !properties->hasProperty(name.c_str())) return false;
-  WideString text;
   properties->getProperty(name.c_str())->getPropertyValue().getString(text);
   return text.compare(value) == 0;
 }
@@ -64,17 +65,17 @@ bool holdsFor(trel::iExpression* expression, trel::iContext* context, trel::iNod
 trel::Ptr<trel::iNode> AbstractImagingComponent::getChildWithProperty(trel::Ptr<trel::iNode>& node,
                                                                       const WideString& name,
                                                                       const WideString& value) {
-  return trel::wrapClassForm(ComponentClassText, u"getChildWithProperty()"_w,
-                             [&]() -> trel::Ptr<trel::iNode> {
-                               if (!node) return nullptr;
-                               const unsigned int count = node->getNumberOfChildren();
-                               for (unsigned int i = 0; i < count; ++i) {
-                                 trel::iNode* child = node->getChildAt(i);
-                                 if (child != nullptr && hasPropertyValue(*child, name, value))
-                                   return child;
-                               }
-                               return nullptr;
-                             });
+  return trel::wrapClassForm(
+      ComponentClassText, u"getChildWithProperty()"_w, [&]() -> trel::Ptr<trel::iNode> {
+        if (!node) return nullptr;
+        WideString text;
+        const unsigned int count = node->getNumberOfChildren();
+        for (unsigned int i = 0; i < count; ++i) {
+          trel::iNode* child = node->getChildAt(i);
+          if (child != nullptr && hasPropertyValue(*child, name, value, text)) return child;
+        }
+        return nullptr;
+      });
 }
 
 trel::Ptr<trel::iNode> AbstractImagingComponent::getChildWithProperty(NodeList& parents,
@@ -84,6 +85,7 @@ trel::Ptr<trel::iNode> AbstractImagingComponent::getChildWithProperty(NodeList& 
   return trel::wrapClassForm(ComponentClassText, u"getChildWithProperty()"_w,
                              [&]() -> trel::Ptr<trel::iNode> {
                                children.clear();
+                               WideString text;
                                const unsigned int parentCount = parents.getCount();
                                for (unsigned int p = 0; p < parentCount; ++p) {
                                  const trel::Ptr<trel::iNode> parent = parents[p];
@@ -93,7 +95,7 @@ trel::Ptr<trel::iNode> AbstractImagingComponent::getChildWithProperty(NodeList& 
                                    const trel::Ptr<trel::iNode> child = parent->getChildAt(j);
                                    if (!child) continue;
                                    children.append(child);
-                                   if (hasPropertyValue(*child, name, value)) {
+                                   if (hasPropertyValue(*child, name, value, text)) {
                                      parents.clear();
                                      parents.append(parent);
                                      children.clear();
