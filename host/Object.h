@@ -19,7 +19,9 @@ class TREL_HOST_API ClassTag {
  public:
   explicit constexpr ClassTag(const char* text) : m_text(text) {}
   bool operator==(const ClassTag& other) const {
-    return m_text == other.m_text || std::strcmp(m_text, other.m_text) == 0;
+    // Most tags compared are different classes, which the first character usually tells apart.
+    return m_text == other.m_text ||
+           (m_text[0] == other.m_text[0] && std::strcmp(m_text, other.m_text) == 0);
   }
   const char* getText() const { return m_text; }
   operator const char*() const { return m_text; }
