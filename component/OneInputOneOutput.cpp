@@ -112,8 +112,9 @@ void AbstractImagingComponent::annotateOutput(const trel::iPropertyCollection& p
   const trel::Ptr<trel::iPropertyCollection> outputProperties = output->getProperties();
 
   WideString history(u""_w);
-  if (inputProperties->findProperty(names::ImageHistory) != nullptr) {
-    inputProperties->getProperty(names::ImageHistory)->getPropertyValue().getString(history);
+  const trel::iProperty* previous = inputProperties->findProperty(names::ImageHistory);
+  if (previous != nullptr) {
+    previous->getPropertyValue().getString(history);
     history.append(u";"_w);
   }
   auto* image = static_cast<BaseImage*>(output->getAs(BaseImage::Tag));
