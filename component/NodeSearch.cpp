@@ -21,8 +21,10 @@ using NodeList = AbstractImagingComponent::NodeList;
 bool hasPropertyValue(trel::iNode& node, const WideString& name, const WideString& value,
                       WideString& text) {
   trel::iPropertyCollection* properties = node.getProperties();
-  if (properties == nullptr || !properties->hasProperty(name.c_str())) return false;
-  properties->getProperty(name.c_str())->getPropertyValue().getString(text);
+  if (properties == nullptr) return false;
+  const trel::iProperty* property = properties->findProperty(name.c_str());
+  if (property == nullptr) return false;
+  property->getPropertyValue().getString(text);
   return text.compare(value) == 0;
 }
 
