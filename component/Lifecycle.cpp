@@ -48,9 +48,8 @@ trel::ComponentState AbstractImagingComponent::onInitialize(trel::iContext* cont
     m_propertiesToCopyPrefix.makeEmpty();
     m_overwriteInput = false;
 
-    if (!OperatorFactory::isOperatorFactoryConfigured()) {
-      const int status = OperatorFactory::configureOperatorFactory(context);
-      if (status != 0 && status != 2) throw trel::Exception(FactoryErrorFormat, -4);
+    if (ensureOperatorFactoryIsConfigured(context) < 0) {
+      throw trel::Exception(FactoryErrorFormat, -4);
     }
 
     required(parameters)
