@@ -42,17 +42,13 @@ OperatorFactory::PathList libraryConfigFilePaths(const trel::iContext* context,
   masterPaths.append(masterPath);
   SingleLibraryFactoryManager::ManagerList masterLines;
   SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(masterPaths, masterLines);
-  OperatorFactory::PathList names;
+  OperatorFactory::PathList paths;
   for (const trel::Ptr<SingleLibraryFactoryManager>& line : masterLines) {
     if (!line) continue;
     LibraryFactoryInfo info;
     line->getLibraryFactoryInfo(info);
-    names.append(info.m_globalVariableName);
-  }
-  OperatorFactory::PathList paths;
-  for (const WideString& name : names) {
     WideString value;
-    if (readNonEmptyGlobal(context, name, value)) paths.append(value);
+    if (readNonEmptyGlobal(context, info.m_globalVariableName, value)) paths.append(value);
   }
   return paths;
 }
