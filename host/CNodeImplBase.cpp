@@ -41,6 +41,15 @@ void assignProperties(CNodeImplBase& target, const iNode& source) {
   to->copyProperties(*from);
 }
 
+/// Equal names with A to Z taken as a to z; two null names are equal.
+bool sameNameFolded(const unsigned short* a, const unsigned short* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  for (;; ++a, ++b) {
+    if (BaseString<unsigned short>::fold(*a) != BaseString<unsigned short>::fold(*b)) return false;
+    if (*a == 0) return true;
+  }
+}
+
 }  // namespace
 
 CNodeImplBase::CNodeImplBase() = default;
@@ -143,6 +152,14 @@ bool CNodeImplBase::IsAncestorNode(const iNode* node) const {
     if (parent == node) return true;
   }
   return false;
+}
+
+void CNodeImplBase::FindChildNodesByName(const unsigned short* name,
+                                         NodeReferenceSet& result) const {
+  result.clear();
+  for (const Ptr<iNode>& child : m_children) {
+    if (sameNameFolded(name, child->getName())) result.add(child.get());
+  }
 }
 
 unsigned int CNodeImplBase::NumProperties() const {

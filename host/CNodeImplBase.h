@@ -73,6 +73,9 @@ class TREL_HOST_API CNodeImplBase {
   void ClearChildren();
   /// True when `node` is this node's parent, grandparent, and so on.
   bool IsAncestorNode(const iNode* node) const;
+  /// Replaces `result` by the children whose names equal `name` with A to Z taken as a to z;
+  /// a null name matches the children without a name.
+  void FindChildNodesByName(const unsigned short* name, NodeReferenceSet& result) const;
 
   unsigned int NumProperties() const;
   iPropertyCollection* EnsurePropCollectionExists();

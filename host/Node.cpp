@@ -16,15 +16,6 @@ namespace {
 
 constexpr unsigned int kAppend = std::numeric_limits<unsigned int>::max();
 
-/// Equal names with A to Z taken as a to z; two null names are equal.
-bool sameNameFolded(const unsigned short* a, const unsigned short* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  for (;; ++a, ++b) {
-    if (BaseString<unsigned short>::fold(*a) != BaseString<unsigned short>::fold(*b)) return false;
-    if (*a == 0) return true;
-  }
-}
-
 }  // namespace
 
 Node::Node() = default;
@@ -128,11 +119,7 @@ const iNode* Node::getChildAt(unsigned int index) const {
 }
 
 void Node::findChildrenByName(const unsigned short* name, NodeReferenceSet& result) const {
-  result.clear();
-  for (unsigned int i = 0; i < NumChildNodes(); ++i) {
-    iNode* child = GetChildNode(i);
-    if (sameNameFolded(name, child->getName())) result.add(child);
-  }
+  FindChildNodesByName(name, result);
 }
 
 // The position is corrected for a child that stands before refChild: taking it out moves

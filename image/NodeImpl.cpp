@@ -19,18 +19,6 @@ decltype(auto) wrapNode(const unsigned short* method, Body&& body) {
   return trel::wrapClassForm(trel::ClassName_NodeImpl, method, std::forward<Body>(body));
 }
 
-/// Only the letters A to Z are folded; two null names are equal, a null and a named one are not.
-bool namesEqualIgnoringAsciiCase(const unsigned short* a, const unsigned short* b) {
-  if (a == nullptr || b == nullptr) return a == b;
-  const auto fold = [](unsigned short unit) {
-    return unit >= u'A' && unit <= u'Z' ? static_cast<unsigned short>(unit + (u'a' - u'A')) : unit;
-  };
-  for (; *a != 0 && *b != 0; ++a, ++b) {
-    if (fold(*a) != fold(*b)) return false;
-  }
-  return *a == *b;
-}
-
 }  // namespace
 
 template <class T, class I>
@@ -176,14 +164,7 @@ const trel::iNode* NodeImpl<T, I>::getChildAt(unsigned int index) const {
 template <class T, class I>
 void NodeImpl<T, I>::findChildrenByName(const unsigned short* name,
                                         trel::NodeReferenceSet& result) const {
-  wrapNode(u"findChildrenByName"_w, [&] {
-    result.clear();
-    const unsigned int count = NumChildNodes();
-    for (unsigned int index = 0; index < count; ++index) {
-      trel::iNode* child = GetChildNode(index);
-      if (namesEqualIgnoringAsciiCase(name, child->getName())) result.add(child);
-    }
-  });
+  wrapNode(u"findChildrenByName"_w, [&] { FindChildNodesByName(name, result); });
 }
 
 template <class T, class I>
