@@ -41,6 +41,18 @@ void assignProperties(CNodeImplBase& target, const iNode& source) {
   to->copyProperties(*from);
 }
 
+/// A node can become the owner's child only when it is neither the owner nor one of its
+/// ancestors, and has no parent of its own.
+void checkCanAdopt(const CNodeImplBase& owner, const iNode& node) {
+  if (&node == owner.GetINode() || owner.IsAncestorNode(&node)) {
+    throw Exception(u"%ls"_w, CNodeImplBase::OwnParentErrMsg);
+  }
+  if (node.findParent() != nullptr) {
+    throw Exception("The node (%ls) already has a parent; remove it from there first",
+                    node.getName());
+  }
+}
+
 /// Equal names with A to Z taken as a to z; two null names are equal.
 bool sameNameFolded(const unsigned short* a, const unsigned short* b) {
   if (a == nullptr || b == nullptr) return a == b;
@@ -107,11 +119,7 @@ iNode* CNodeImplBase::GetChildNode(unsigned int index) const {
 
 void CNodeImplBase::AddChildNode(iNode* node, unsigned int position) {
   if (node == nullptr) throw Exception(u"%ls"_w, NullNodeMsg);
-  if (node == GetINode() || IsAncestorNode(node)) throw Exception(u"%ls"_w, OwnParentErrMsg);
-  if (node->findParent() != nullptr) {
-    throw Exception("The node (%ls) already has a parent; remove it from there first",
-                    node->getName());
-  }
+  checkCanAdopt(*this, *node);
   const unsigned int count = m_children.getCount();
   const unsigned int at = position > count ? count : position;
   m_children.append(Ptr<iNode>(node));
@@ -129,11 +137,7 @@ void CNodeImplBase::ReplaceChildNode(iNode* node, unsigned int position) {
   Ptr<iNode>& slot = m_children.at(position);
   if (node == nullptr) throw Exception(u"%ls"_w, NullNodeMsg);
   if (slot.get() == node) return;
-  if (node == GetINode() || IsAncestorNode(node)) throw Exception(u"%ls"_w, OwnParentErrMsg);
-  if (node->findParent() != nullptr) {
-    throw Exception("The node (%ls) already has a parent; remove it from there first",
-                    node->getName());
-  }
+  checkCanAdopt(*this, *node);
   const Ptr<iNode> dropped = std::exchange(slot, Ptr<iNode>(node));
   node->setParent(GetINode());
   dropped->setParent(nullptr);
