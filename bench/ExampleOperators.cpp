@@ -78,4 +78,10 @@ trel::Ptr<example::RasterImage> rampImage(int width, int height) {
   return image;
 }
 
+InvertRun::InvertRun(int side) : context(exampleRun()), invert(newInvertOperator()) {
+  if (!invert) return;
+  inputs.append(rampImage(side, side).get());
+  invert->initialize(context.get(), inputs);
+}
+
 }  // namespace bench

@@ -24,4 +24,19 @@ trel::Ptr<BaseOperator> newInvertOperator();
 /// An unsigned char image of that size holding a repeating ramp, tagged "Scan1".
 trel::Ptr<example::RasterImage> rampImage(int width, int height);
 
+/// The "Invert" operator driven as a component drives it: an example run, the operator, its
+/// lists with one square ramp image as the input, and the operator initialised with them.
+/// `invert` is null when the example library gave no operator.
+struct InvertRun {
+  explicit InvertRun(int side);
+  void operate() { invert->operate(context.get(), inputs, outputs, expressions, contexts); }
+
+  trel::Ptr<trel::RunContext> context;
+  trel::Ptr<BaseOperator> invert;
+  BaseOperator::NodeList inputs;
+  BaseOperator::NodeList outputs;
+  BaseOperator::ExpressionList expressions;
+  BaseOperator::ExpressionContextList contexts;
+};
+
 }  // namespace bench

@@ -28,27 +28,20 @@ bool invertedPixels(BaseOperator::NodeList& inputs, BaseOperator::NodeList& outp
 }
 
 void invertOurs(benchmark::State& state) {
-  const trel::Ptr<trel::RunContext> context = exampleRun();
-  const trel::Ptr<BaseOperator> invert = newInvertOperator();
-  if (!invert) {
+  InvertRun run(kSide);
+  if (!run.invert) {
     state.SkipWithError("the example library gave no Invert operator");
     return;
   }
-  BaseOperator::NodeList inputs;
-  BaseOperator::NodeList outputs;
-  BaseOperator::ExpressionList expressions;
-  BaseOperator::ExpressionContextList contexts;
-  inputs.append(rampImage(kSide, kSide).get());
-  invert->initialize(context.get(), inputs);
-  invert->operate(context.get(), inputs, outputs, expressions, contexts);
-  if (!invertedPixels(inputs, outputs)) state.SkipWithError("the image was not inverted");
-  outputs.clear();
+  run.operate();
+  if (!invertedPixels(run.inputs, run.outputs)) state.SkipWithError("the image was not inverted");
+  run.outputs.clear();
   for (auto _ : state) {
-    invert->operate(context.get(), inputs, outputs, expressions, contexts);
-    benchmark::DoNotOptimize(outputs.getData());
-    outputs.clear();
+    run.operate();
+    benchmark::DoNotOptimize(run.outputs.getData());
+    run.outputs.clear();
   }
-  invert->finalize();
+  run.invert->finalize();
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kBytes));
 }
 

@@ -89,27 +89,20 @@ void recordOurs(benchmark::State& state) {
 }
 
 void recordBaseline(benchmark::State& state) {
-  const trel::Ptr<trel::RunContext> context = exampleRun();
-  const trel::Ptr<BaseOperator> invert = newInvertOperator();
-  if (!invert) {
+  InvertRun run(kSide);
+  if (!run.invert) {
     state.SkipWithError("the example library gave no Invert operator");
     return;
   }
-  BaseOperator::NodeList inputs;
-  BaseOperator::NodeList outputs;
-  BaseOperator::ExpressionList expressions;
-  BaseOperator::ExpressionContextList contexts;
-  inputs.append(rampImage(kSide, kSide).get());
-  invert->initialize(context.get(), inputs);
   AllocationTally tally;
   for (auto _ : state) {
     const std::uint64_t before = trel::AllocBase::allocationCount();
-    invert->operate(context.get(), inputs, outputs, expressions, contexts);
-    outputs.clear();
+    run.operate();
+    run.outputs.clear();
     tally.count(trel::AllocBase::allocationCount() - before);
   }
   tally.report(state, "allocations_per_operate");
-  invert->finalize();
+  run.invert->finalize();
 }
 
 BENCHMARK(recordOurs)
