@@ -8,8 +8,8 @@
 #include "bench/Profiling.h"
 #include "containers/Array.h"
 #include "containers/Ptr.h"
-#include "host/CNodeImplBase.h"
-#include "host/iNode.h"
+#include "host/nodes/CNodeImplBase.h"
+#include "host/nodes/iNode.h"
 
 namespace bench {
 

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "host/CPropertyCollection.h"
-#include "host/Class.h"
-#include "host/Loader.h"
-#include "host/RunGlobals.h"
+#include "host/classes/Class.h"
+#include "host/loader/Loader.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/run/RunGlobals.h"
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/OperationInfo.h"
 #include "operator/OperatorFactory.h"

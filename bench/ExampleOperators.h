@@ -5,7 +5,7 @@
 
 #include "containers/Ptr.h"
 #include "examples/raster/RasterImage.h"
-#include "host/RunContext.h"
+#include "host/run/RunContext.h"
 #include "operator/BaseOperator.h"
 
 namespace bench {

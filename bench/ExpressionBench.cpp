@@ -6,11 +6,11 @@
 
 #include "bench/Profiling.h"
 #include "containers/Ptr.h"
-#include "host/CPropertyCollection.h"
-#include "host/RunContext.h"
-#include "host/RunGlobals.h"
-#include "host/Value.h"
-#include "host/iExpression.h"
+#include "host/expressions/iExpression.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/properties/Value.h"
+#include "host/run/RunContext.h"
+#include "host/run/RunGlobals.h"
 #include "tests/fixtures/TestImage.h"
 
 namespace bench {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench/Profiling.h"
-#include "host/MemoryStream.h"
+#include "host/io/MemoryStream.h"
 #include "tests/fixtures/TestImage.h"
 
 namespace bench {

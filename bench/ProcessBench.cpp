@@ -10,9 +10,9 @@
 #include "bench/BenchComponent.h"
 #include "bench/ExampleOperators.h"
 #include "bench/Profiling.h"
-#include "host/AllocBase.h"
-#include "host/CNodeImplBase.h"
-#include "host/DataRecord.h"
+#include "host/core/AllocBase.h"
+#include "host/nodes/CNodeImplBase.h"
+#include "host/run/DataRecord.h"
 
 namespace bench {
 

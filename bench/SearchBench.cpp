@@ -11,7 +11,7 @@
 #include "bench/BenchComponent.h"
 #include "bench/Profiling.h"
 #include "bench/SearchTrees.h"
-#include "host/Value.h"
+#include "host/properties/Value.h"
 #include "image/BaseImage.h"
 
 namespace bench {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/CNodeImplBase.h"
+#include "host/nodes/CNodeImplBase.h"
 #include "tests/fixtures/TestImage.h"
 
 namespace bench {

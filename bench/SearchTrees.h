@@ -5,7 +5,7 @@
 
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
-#include "host/iNode.h"
+#include "host/nodes/iNode.h"
 
 namespace bench {
 

@@ -10,10 +10,11 @@ set(TREL_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/TrelImaging" CACHE STRI
 set(TREL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/trel-imaging" CACHE STRING
     "Where the sample images go (under data/), relative to the prefix")
 
-# The folders whose headers others include; library/ is the imaging library's own business.
+# The folders whose headers others include; library/ is the imaging library's own business, and
+# the internal/ folders are their layer's own.
 set(TREL_PUBLIC_HEADER_DIRS containers host image operator component globals)
 
-# Consumers include "host/iNode.h" from include/trel and the umbrellas from include, and they
+# Consumers include "host/nodes/iNode.h" from include/trel and the umbrellas from include, and they
 # compile as C++20 because the headers are written in it.
 target_include_directories(trel_host PUBLIC
   $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
@@ -31,7 +32,8 @@ install(TARGETS trel_host trel_imaging EXPORT TrelImagingTargets
 foreach(dir IN LISTS TREL_PUBLIC_HEADER_DIRS)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${dir}/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/${dir}
-    FILES_MATCHING PATTERN "*.h")
+    FILES_MATCHING PATTERN "*.h"
+    PATTERN internal EXCLUDE)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/include/trel/host.h ${PROJECT_SOURCE_DIR}/include/trel/imaging.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel)

@@ -6,12 +6,12 @@
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
-#include "host/ClassIdentity.h"
-#include "host/ComponentObject.h"
-#include "host/iContext.h"
-#include "host/iExpression.h"
-#include "host/iNode.h"
-#include "host/iProperty.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/classes/ComponentObject.h"
+#include "host/expressions/iExpression.h"
+#include "host/nodes/iNode.h"
+#include "host/properties/iProperty.h"
+#include "host/run/iContext.h"
 #include "image/ImagingExport.h"
 
 class BaseImage;

@@ -1,10 +1,14 @@
 // The basic image properties of an output image, the texts of the pixel types, and reading a
 // host global variable as text.
 #include "component/AbstractImagingComponent.h"
-#include "component/ImagingNames.h"
-#include "host/ExceptionWrapping.h"
-#include "host/Value.h"
+
+#include "host/core/ExceptionWrapping.h"
+#include "host/properties/Value.h"
+#include "host/run/GlobalText.h"
 #include "image/BaseImage.h"
+#include "image/ImagingNames.h"
+
+using namespace trel::literals;
 
 namespace names = trel::imaging::names;
 
@@ -73,14 +77,5 @@ AbstractImagingComponent::WideString AbstractImagingComponent::getPixelTypeStrin
 
 bool AbstractImagingComponent::getGlobalAsString(const trel::iContext* context,
                                                  const WideString& name, WideString& value) {
-  value.makeEmpty();
-  if (context == nullptr) return false;
-  try {
-    trel::iPropertyCollection* globals = context->getGlobalProperties();
-    if (globals == nullptr) return false;
-    const trel::iProperty* property = globals->getProperty(name.c_str());
-    return property != nullptr && property->getPropertyValue().getStringIfAvailable(value);
-  } catch (...) {
-    return false;
-  }
+  return trel::getGlobalAsString(context, name, value);
 }

@@ -2,11 +2,13 @@
 // and how it finds its input node in a data record.
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
-#include "component/ImagingNames.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
+#include "image/ImagingNames.h"
 
+using namespace trel::literals;
+
+using trel::required;
 using trel::imaging::ComponentClassText;
-using trel::imaging::required;
 namespace names = trel::imaging::names;
 
 namespace {

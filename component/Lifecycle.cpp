@@ -4,15 +4,17 @@
 
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
-#include "component/ImagingNames.h"
-#include "host/ComponentNames.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/run/ComponentNames.h"
+#include "image/ImagingNames.h"
 #include "operator/BaseOperator.h"
 #include "operator/OperationInfo.h"
 #include "operator/OperatorFactory.h"
 
+using namespace trel::literals;
+
+using trel::required;
 using trel::imaging::ComponentClassText;
-using trel::imaging::required;
 namespace names = trel::imaging::names;
 
 TREL_INTERFACE_IDENTITY(AbstractImagingComponent, "AbstractImagingComponent")

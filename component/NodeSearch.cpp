@@ -5,11 +5,13 @@
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
 #include "globals/GlobalImageStore.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
 #include "image/BaseImage.h"
 
+using namespace trel::literals;
+
+using trel::required;
 using trel::imaging::ComponentClassText;
-using trel::imaging::required;
 
 namespace {
 

@@ -2,14 +2,16 @@
 // place its one output next to the input or in its place, and annotate it.
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
-#include "component/ImagingNames.h"
-#include "host/CNodeImplBase.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/nodes/CNodeImplBase.h"
 #include "image/BaseImage.h"
+#include "image/ImagingNames.h"
 #include "operator/BaseOperator.h"
 
+using namespace trel::literals;
+
+using trel::required;
 using trel::imaging::ComponentClassText;
-using trel::imaging::required;
 namespace names = trel::imaging::names;
 
 namespace {

@@ -2,12 +2,14 @@
 // removing properties by list.
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
-#include "component/ImagingNames.h"
-#include "host/ExceptionWrapping.h"
-#include "host/Util.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/run/Util.h"
+#include "image/ImagingNames.h"
 
+using namespace trel::literals;
+
+using trel::required;
 using trel::imaging::ComponentClassText;
-using trel::imaging::required;
 namespace names = trel::imaging::names;
 
 namespace {

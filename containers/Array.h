@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/AllocBase.h"
-#include "host/Exception.h"
+#include "host/core/AllocBase.h"
+#include "host/core/Exception.h"
 
 namespace trel {
 

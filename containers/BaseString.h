@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "containers/Array.h"
-#include "host/AllocBase.h"
-#include "host/Exception.h"
+#include "host/core/AllocBase.h"
+#include "host/core/Exception.h"
 
 namespace trel {
 

@@ -5,10 +5,17 @@
 #include <type_traits>
 #include <utility>
 
-#include "host/Exception.h"
-#include "host/Object.h"
+#include "host/core/Exception.h"
+#include "host/core/Object.h"
 
 namespace trel {
+
+/// A missing object becomes the host's null-pointer exception rather than a crash.
+template <class T>
+T* required(T* object) {
+  if (object == nullptr) throw Exception("Cannot dereference a NULL pointer");
+  return object;
+}
 
 template <class T>
 class Ptr {
@@ -54,10 +61,7 @@ class Ptr {
   T* detach() noexcept { return std::exchange(m_object, nullptr); }
 
  private:
-  T* checked() const {
-    if (m_object == nullptr) throw Exception("Cannot dereference a NULL pointer");
-    return m_object;
-  }
+  T* checked() const { return required(m_object); }
 
   T* m_object = nullptr;
 };

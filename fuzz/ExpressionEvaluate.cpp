@@ -6,10 +6,10 @@
 
 #include "containers/Ptr.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/Exception.h"
-#include "host/Node.h"
-#include "host/Value.h"
-#include "host/iExpression.h"
+#include "host/core/Exception.h"
+#include "host/expressions/iExpression.h"
+#include "host/nodes/Node.h"
+#include "host/properties/Value.h"
 
 namespace {
 

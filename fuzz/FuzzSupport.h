@@ -11,9 +11,9 @@
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
-#include "host/AllocBase.h"
-#include "host/LeakDetector.h"
-#include "host/WideText.h"
+#include "host/core/AllocBase.h"
+#include "host/core/LeakDetector.h"
+#include "host/core/WideText.h"
 
 namespace fuzz {
 

@@ -5,8 +5,8 @@
 
 #include "containers/Ptr.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/Exception.h"
-#include "host/MemoryStream.h"
+#include "host/core/Exception.h"
+#include "host/io/MemoryStream.h"
 #include "tests/fixtures/TestImage.h"
 
 namespace {

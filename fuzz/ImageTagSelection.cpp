@@ -9,11 +9,11 @@
 
 #include "containers/Ptr.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/CPropertyCollection.h"
-#include "host/Exception.h"
-#include "host/Node.h"
-#include "host/RunContext.h"
-#include "host/RunGlobals.h"
+#include "host/core/Exception.h"
+#include "host/nodes/Node.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/run/RunContext.h"
+#include "host/run/RunGlobals.h"
 #include "tests/fixtures/TestComponent.h"
 
 namespace {

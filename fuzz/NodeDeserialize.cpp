@@ -6,9 +6,9 @@
 
 #include "containers/Ptr.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/Exception.h"
-#include "host/MemoryStream.h"
-#include "host/Node.h"
+#include "host/core/Exception.h"
+#include "host/io/MemoryStream.h"
+#include "host/nodes/Node.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "containers/Ptr.h"
 #include "examples/raster/RasterImage.h"
 #include "fuzz/FuzzSupport.h"
-#include "host/Exception.h"
+#include "host/core/Exception.h"
 
 namespace {
 

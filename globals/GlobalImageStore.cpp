@@ -1,11 +1,10 @@
 // The global image store: a group node among the children of the globals root holds the images.
 #include "globals/GlobalImageStore.h"
 
-#include "component/ComponentSupport.h"
-#include "component/ImagingNames.h"
-#include "host/CNodeImplBase.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/nodes/CNodeImplBase.h"
 #include "image/BaseImage.h"
+#include "image/ImagingNames.h"
 
 namespace trel::imaging {
 

@@ -3,8 +3,8 @@
 // The functions return plain pointers that stay valid while the node stays in its tree.
 #pragma once
 
-#include "host/iContext.h"
-#include "host/iNode.h"
+#include "host/nodes/iNode.h"
+#include "host/run/iContext.h"
 #include "image/ImagingExport.h"
 
 class BaseImage;

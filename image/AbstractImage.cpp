@@ -2,7 +2,7 @@
 // two states a header starts from.
 #include "image/AbstractImage.h"
 
-#include "host/qzFile.h"
+#include "host/io/qzFile.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
-#include "host/ByteStream.h"
-#include "host/ClassIdentity.h"
-#include "host/LeakDetector.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/core/LeakDetector.h"
+#include "host/io/ByteStream.h"
 #include "image/BaseImage.h"
 #include "image/ImagingExport.h"
 #include "image/PixelDataType.h"

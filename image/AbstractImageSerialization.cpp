@@ -2,9 +2,11 @@
 // sizes and the spacings, each array led by its count. Errors name the image and the operation.
 #include <cstring>
 
-#include "host/CompactCodec.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/io/CompactCodec.h"
 #include "image/AbstractImage.h"
+
+using namespace trel::literals;
 
 namespace {
 

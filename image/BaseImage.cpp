@@ -2,8 +2,8 @@
 #include "image/BaseImage.h"
 
 #include "containers/Ptr.h"
-#include "host/Exception.h"
-#include "host/iProperty.h"
+#include "host/core/Exception.h"
+#include "host/properties/iProperty.h"
 
 namespace {
 const unsigned short* const kNoObjectName = nullptr;

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "containers/Array.h"
-#include "host/ByteStream.h"
-#include "host/ClassIdentity.h"
-#include "host/ComponentObject.h"
-#include "host/LeakDetector.h"
-#include "host/iNode.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/classes/ComponentObject.h"
+#include "host/core/LeakDetector.h"
+#include "host/io/ByteStream.h"
+#include "host/nodes/iNode.h"
 #include "image/ImagingExport.h"
 #include "image/NodeImpl.h"
 #include "image/PixelDataType.h"

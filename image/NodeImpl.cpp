@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "containers/Ptr.h"
-#include "host/Exception.h"
-#include "host/ExceptionWrapping.h"
-#include "host/WideText.h"
+#include "host/core/Exception.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/core/WideText.h"
 #include "image/BaseImage.h"
+
+using namespace trel::literals;
 
 namespace {
 

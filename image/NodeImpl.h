@@ -3,11 +3,11 @@
 #pragma once
 
 #include "containers/BaseString.h"
-#include "host/ByteStream.h"
-#include "host/CNodeImplBase.h"
-#include "host/Value.h"
-#include "host/iNode.h"
-#include "host/iProperty.h"
+#include "host/io/ByteStream.h"
+#include "host/nodes/CNodeImplBase.h"
+#include "host/nodes/iNode.h"
+#include "host/properties/Value.h"
+#include "host/properties/iProperty.h"
 #include "image/ImagingExport.h"
 
 /// `T` is the class that `Clone` makes (asked through `T::newInstance()`), `I` the node interface.

@@ -2,10 +2,12 @@
 // points hand the host the library's (empty) class array.
 #include "library/LibraryEntry.h"
 
-#include "host/CZelLibraryUtils.h"
-#include "host/Exception.h"
-#include "host/ExceptionWrapping.h"
-#include "host/LibraryEntryPoints.h"
+#include "host/core/Exception.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/loader/CZelLibraryUtils.h"
+#include "host/loader/LibraryEntryPoints.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
-#include "host/CZelLibraryUtils.h"
+#include "host/loader/CZelLibraryUtils.h"
 
 /// The identifier of this library, filled by DllMain on process attach; empty until then.
 extern trel::BaseString<char> s_libraryIdentifier;

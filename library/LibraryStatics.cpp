@@ -4,6 +4,9 @@
 
 // AbstractImage
 #include "image/AbstractImage.h"
+
+using namespace trel::literals;
+
 TREL_CLASS_STATICS(AbstractImage, "KorVane.data.AbstractImage")
 trel::LeakDetector AbstractImage::s_instanceLeakDetector(u"AbstractImage"_w, false);
 
@@ -43,9 +46,9 @@ TREL_CLASS_STATICS(OperationInfo, "KorVane.data.OperationInfo")
 trel::LeakDetector OperationInfo::s_instanceLeakDetector(u"OperationInfo"_w, false);
 
 // OperatorFactory, then s_operatorFactoryManager and s_masterFactoryGlobalVarName
-#include "operator/FactoryState.h"
 #include "operator/OperatorFactory.h"
 #include "operator/OperatorFactoryManager.h"
+#include "operator/internal/FactoryState.h"
 TREL_CLASS_STATICS(OperatorFactory, "KorVane.data.OperatorFactory")
 std::atomic<OperatorFactory*> OperatorFactory::m_pOperatorFactoryManager{nullptr};
 OperatorFactoryManager s_operatorFactoryManager;

@@ -1,10 +1,12 @@
 // Default behaviour of the operator operations.
 #include "operator/AbstractOperator.h"
 
-#include "component/ImagingNames.h"
-#include "host/CPropertyCollection.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/properties/CPropertyCollection.h"
 #include "image/BaseImage.h"
+#include "image/ImagingNames.h"
+
+using namespace trel::literals;
 
 TREL_INTERFACE_IDENTITY(AbstractOperator, "AbstractOperator")
 TREL_SEEK_IDENTITY(AbstractOperator, BaseOperator)

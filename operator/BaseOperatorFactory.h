@@ -3,8 +3,8 @@
 #pragma once
 
 #include "containers/Array.h"
-#include "host/ClassIdentity.h"
-#include "host/Object.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/core/Object.h"
 #include "image/ImagingExport.h"
 #include "operator/OperationInfo.h"
 

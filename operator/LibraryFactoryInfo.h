@@ -3,8 +3,8 @@
 #pragma once
 
 #include "containers/BaseString.h"
-#include "host/ClassIdentity.h"
-#include "host/Object.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/core/Object.h"
 #include "image/ImagingExport.h"
 
 class TREL_IMAGING_API LibraryFactoryInfo : public trel::CountedObject {

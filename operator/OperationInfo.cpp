@@ -3,6 +3,8 @@
 
 #include <utility>
 
+using namespace trel::literals;
+
 TREL_INSTANTIABLE_IDENTITY(OperationInfo, "OperationInfo")
 TREL_SEEK_IDENTITY(OperationInfo, trel::CountedObject)
 

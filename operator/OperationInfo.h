@@ -3,9 +3,9 @@
 #pragma once
 
 #include "containers/BaseString.h"
-#include "host/ClassIdentity.h"
-#include "host/LeakDetector.h"
-#include "host/Object.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/core/LeakDetector.h"
+#include "host/core/Object.h"
 #include "image/ImagingExport.h"
 
 class TREL_IMAGING_API OperationInfo : public trel::CountedObject {

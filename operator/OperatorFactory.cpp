@@ -2,9 +2,11 @@
 // host globals.
 #include "operator/OperatorFactory.h"
 
-#include "component/AbstractImagingComponent.h"
-#include "operator/FactoryState.h"
+#include "host/run/GlobalText.h"
+#include "operator/internal/FactoryState.h"
 #include "operator/OperatorFactoryManager.h"
+
+using namespace trel::literals;
 
 TREL_INTERFACE_IDENTITY(OperatorFactory, "OperatorFactory")
 TREL_SEEK_IDENTITY(OperatorFactory, BaseOperatorFactory)
@@ -20,13 +22,13 @@ using WideString = OperatorFactory::WideString;
 
 /// The value of a host global variable when it is set and not empty.
 bool readNonEmptyGlobal(const trel::iContext* context, const WideString& name, WideString& value) {
-  return AbstractImagingComponent::getGlobalAsString(context, name, value) && !value.isEmpty();
+  return trel::getGlobalAsString(context, name, value) && !value.isEmpty();
 }
 
 WideString masterConfigFilePath(const trel::iContext* context) {
   WideString value;
   const bool found =
-      AbstractImagingComponent::getGlobalAsString(context, s_masterFactoryGlobalVarName, value);
+      trel::getGlobalAsString(context, s_masterFactoryGlobalVarName, value);
   if (!found || value.isEmpty()) {
     throw trel::Exception(
         u"Error: Failed to find imaging global master factory path. Found [%ls]: status[%i]."_w,

@@ -8,7 +8,7 @@
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
-#include "host/iContext.h"
+#include "host/run/iContext.h"
 #include "operator/BaseOperator.h"
 #include "operator/BaseOperatorFactory.h"
 

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "operator/FactoryState.h"
+#include "operator/internal/FactoryState.h"
 
 TREL_INSTANTIABLE_IDENTITY(OperatorFactoryManager, "OperatorFactoryManager")
 TREL_SEEK_IDENTITY(OperatorFactoryManager, OperatorFactory)

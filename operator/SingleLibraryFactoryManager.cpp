@@ -1,8 +1,10 @@
 // The per-library manager: its record and the factory it creates on first use.
 #include "operator/SingleLibraryFactoryManager.h"
 
-#include "host/Class.h"
-#include "operator/FactoryState.h"
+#include "host/classes/Class.h"
+#include "operator/internal/FactoryState.h"
+
+using namespace trel::literals;
 
 TREL_INSTANTIABLE_IDENTITY(SingleLibraryFactoryManager, "SingleLibraryFactoryManager")
 TREL_SEEK_IDENTITY(SingleLibraryFactoryManager, BaseOperatorFactory)

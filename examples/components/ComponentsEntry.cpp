@@ -3,7 +3,7 @@
 #include "examples/components/IdentityComponent.h"
 #include "examples/components/InvertComponent.h"
 #include "examples/components/ThresholdComponent.h"
-#include "host/LibraryEntryPoints.h"
+#include "host/loader/LibraryEntryPoints.h"
 
 namespace {
 

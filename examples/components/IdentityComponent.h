@@ -2,7 +2,7 @@
 #pragma once
 
 #include "examples/components/OneInputComponent.h"
-#include "host/ClassIdentity.h"
+#include "host/classes/ClassIdentity.h"
 
 namespace example {
 

@@ -1,7 +1,9 @@
 // The component of the operation "Invert".
 #include "examples/components/InvertComponent.h"
 
-#include "host/WideText.h"
+#include "host/core/WideText.h"
+
+using namespace trel::literals;
 
 namespace example {
 

@@ -1,7 +1,9 @@
 // One-input one-output processing for the example components.
 #include "examples/components/OneInputComponent.h"
 
-#include "host/WideText.h"
+#include "host/core/WideText.h"
+
+using namespace trel::literals;
 
 namespace example {
 

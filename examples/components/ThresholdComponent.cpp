@@ -1,10 +1,12 @@
 // The component of the operation "Threshold".
 #include "examples/components/ThresholdComponent.h"
 
-#include "host/Exception.h"
-#include "host/ExceptionWrapping.h"
-#include "host/WideText.h"
+#include "host/core/Exception.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/core/WideText.h"
 #include "operator/BaseOperator.h"
+
+using namespace trel::literals;
 
 namespace example {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "examples/components/OneInputComponent.h"
-#include "host/ClassIdentity.h"
+#include "host/classes/ClassIdentity.h"
 
 namespace example {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <utility>
 
-#include "host/AllocBase.h"
-#include "host/Exception.h"
+#include "host/core/AllocBase.h"
+#include "host/core/Exception.h"
 
 namespace example {
 

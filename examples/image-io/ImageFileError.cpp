@@ -1,8 +1,10 @@
 // Image file errors as host exceptions.
 #include "examples/image-io/ImageFileError.h"
 
-#include "host/Exception.h"
-#include "host/WideText.h"
+#include "host/core/Exception.h"
+#include "host/core/WideText.h"
+
+using namespace trel::literals;
 
 namespace example {
 

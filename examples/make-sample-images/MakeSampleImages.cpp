@@ -7,7 +7,7 @@
 #include <string>
 
 #include "examples/image-io/ImageFile.h"
-#include "host/Exception.h"
+#include "host/core/Exception.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "examples/operators/OperatorSupport.h"
 #include "examples/operators/ThresholdOperator.h"
 
+using namespace trel::literals;
+
 namespace example {
 
 TREL_INSTANTIABLE_IDENTITY(ExampleOperatorFactory, "ExampleOperatorFactory")

@@ -2,7 +2,7 @@
 // "Example.OperatorFactory": it builds "Invert", "Threshold" and "Identity" by short name.
 #pragma once
 
-#include "host/ClassIdentity.h"
+#include "host/classes/ClassIdentity.h"
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/BaseOperator.h"
 #include "operator/OperationInfo.h"

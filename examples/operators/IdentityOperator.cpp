@@ -2,7 +2,9 @@
 #include "examples/operators/IdentityOperator.h"
 
 #include "examples/operators/OperatorSupport.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
+
+using namespace trel::literals;
 
 namespace example {
 

@@ -1,7 +1,7 @@
 // "Identity": gives its input node back, unchanged, as its output.
 #pragma once
 
-#include "host/ClassIdentity.h"
+#include "host/classes/ClassIdentity.h"
 #include "operator/AbstractOperator.h"
 #include "operator/OperationInfo.h"
 

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "examples/operators/OperatorSupport.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
+
+using namespace trel::literals;
 
 namespace example {
 

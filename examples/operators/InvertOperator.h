@@ -2,7 +2,7 @@
 // each colour channel, alpha kept; float: within the image's own minimum and maximum).
 #pragma once
 
-#include "host/ClassIdentity.h"
+#include "host/classes/ClassIdentity.h"
 #include "operator/AbstractOperator.h"
 #include "operator/OperationInfo.h"
 

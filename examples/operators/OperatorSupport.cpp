@@ -1,7 +1,9 @@
 // Input checks of the example operators.
 #include "examples/operators/OperatorSupport.h"
 
-#include "host/Exception.h"
+#include "host/core/Exception.h"
+
+using namespace trel::literals;
 
 namespace example {
 

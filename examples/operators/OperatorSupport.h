@@ -4,10 +4,12 @@
 #include "containers/Array.h"
 #include "containers/Ptr.h"
 #include "examples/raster/RasterImage.h"
-#include "host/WideText.h"
-#include "host/iNode.h"
+#include "host/core/WideText.h"
+#include "host/nodes/iNode.h"
 
 namespace example {
+
+using namespace trel::literals;
 
 /// The library name of the example operators, as the configuration names it.
 inline constexpr const unsigned short* kOperatorLibraryName = u"Example Operators"_w;

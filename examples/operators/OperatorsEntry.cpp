@@ -4,7 +4,7 @@
 #include "examples/operators/InvertOperator.h"
 #include "examples/operators/OperatorsStatics.h"
 #include "examples/operators/ThresholdOperator.h"
-#include "host/LibraryEntryPoints.h"
+#include "host/loader/LibraryEntryPoints.h"
 
 namespace {
 

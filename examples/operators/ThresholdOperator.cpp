@@ -6,10 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "component/ImagingNames.h"
 #include "examples/operators/OperatorSupport.h"
-#include "host/Exception.h"
-#include "host/ExceptionWrapping.h"
+#include "host/core/Exception.h"
+#include "host/core/ExceptionWrapping.h"
+#include "image/ImagingNames.h"
+
+using namespace trel::literals;
 
 namespace example {
 

@@ -2,7 +2,7 @@
 // "Threshold", 0 elsewhere. It needs a non-colour 2D image.
 #pragma once
 
-#include "host/ClassIdentity.h"
+#include "host/classes/ClassIdentity.h"
 #include "operator/AbstractOperator.h"
 #include "operator/OperationInfo.h"
 

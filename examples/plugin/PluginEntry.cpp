@@ -1,9 +1,9 @@
 // The shared part of the example plug-ins' entry points.
 #include "examples/plugin/PluginEntry.h"
 
-#include "host/CZelLibraryUtils.h"
-#include "host/Exception.h"
-#include "host/LibraryEntryPoints.h"
+#include "host/core/Exception.h"
+#include "host/loader/CZelLibraryUtils.h"
+#include "host/loader/LibraryEntryPoints.h"
 
 namespace example {
 

@@ -6,8 +6,8 @@
 #include <span>
 
 #include "containers/BaseString.h"
-#include "host/CZelLibraryUtils.h"
-#include "host/Class.h"
+#include "host/classes/Class.h"
+#include "host/loader/CZelLibraryUtils.h"
 
 namespace example {
 

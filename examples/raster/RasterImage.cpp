@@ -6,10 +6,12 @@
 
 #include "examples/image-io/ImageFile.h"
 #include "examples/image-io/ImageFileError.h"
-#include "host/CNodeImplBase.h"
-#include "host/Exception.h"
-#include "host/ExceptionWrapping.h"
-#include "host/WideText.h"
+#include "host/core/Exception.h"
+#include "host/core/ExceptionWrapping.h"
+#include "host/core/WideText.h"
+#include "host/nodes/CNodeImplBase.h"
+
+using namespace trel::literals;
 
 namespace example {
 

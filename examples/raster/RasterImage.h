@@ -9,7 +9,7 @@
 #include "examples/image-io/HostBytes.h"
 #include "examples/raster/RasterExport.h"
 #include "examples/raster/RasterSamples.h"
-#include "host/ClassIdentity.h"
+#include "host/classes/ClassIdentity.h"
 #include "image/AbstractImage.h"
 
 namespace example {

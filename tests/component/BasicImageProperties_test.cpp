@@ -4,13 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "host/AllocBase.h"
-#include "host/RunContext.h"
-#include "host/RunGlobals.h"
-#include "host/Value.h"
+#include "host/core/AllocBase.h"
+#include "host/properties/Value.h"
+#include "host/run/RunContext.h"
+#include "host/run/RunGlobals.h"
 #include "tests/fixtures/ImagingRun.h"
 #include "tests/fixtures/TestComponent.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

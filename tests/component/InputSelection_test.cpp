@@ -4,11 +4,13 @@
 
 #include <string>
 
-#include "host/CPropertyCollection.h"
-#include "host/DataRecord.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/run/DataRecord.h"
 #include "tests/fixtures/ImagingRun.h"
 #include "tests/fixtures/TestComponent.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

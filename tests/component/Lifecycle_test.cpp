@@ -3,13 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "component/AbstractImagingComponent.h"
-#include "host/AllocBase.h"
-#include "host/Class.h"
-#include "host/LeakDetector.h"
+#include "host/classes/Class.h"
+#include "host/core/AllocBase.h"
+#include "host/core/LeakDetector.h"
 #include "operator/OperatorFactory.h"
 #include "tests/fixtures/ImagingRun.h"
 #include "tests/fixtures/TestComponent.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

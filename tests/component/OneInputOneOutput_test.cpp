@@ -5,10 +5,12 @@
 #include <string>
 
 #include "globals/GlobalImageStore.h"
-#include "host/DataRecord.h"
+#include "host/run/DataRecord.h"
 #include "tests/fixtures/ImagingRun.h"
 #include "tests/fixtures/TestComponent.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

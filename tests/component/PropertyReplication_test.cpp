@@ -3,10 +3,12 @@
 
 #include <string>
 
-#include "host/Value.h"
+#include "host/properties/Value.h"
 #include "tests/fixtures/ImagingRun.h"
 #include "tests/fixtures/TestComponent.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
-#include "host/AllocBase.h"
-#include "host/Object.h"
+#include "host/core/AllocBase.h"
+#include "host/core/Object.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/AllocBase.h"
+#include "host/core/AllocBase.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "host/Object.h"
+#include "host/core/Object.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

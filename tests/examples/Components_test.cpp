@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "globals/GlobalImageStore.h"
-#include "host/DataRecord.h"
-#include "host/iContext.h"
+#include "host/run/DataRecord.h"
+#include "host/run/iContext.h"
 #include "tests/examples/ExamplePlugins.h"
 
 namespace trel::test {

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "host/iContext.h"
+#include "host/run/iContext.h"
 
 namespace trel::test {
 

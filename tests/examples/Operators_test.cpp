@@ -5,8 +5,8 @@
 #include <cmath>
 #include <vector>
 
-#include "host/CZelLibraryUtils.h"
-#include "host/Class.h"
+#include "host/classes/Class.h"
+#include "host/loader/CZelLibraryUtils.h"
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/BaseOperator.h"
 #include "operator/OperationInfo.h"

@@ -10,10 +10,10 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/AllocBase.h"
-#include "host/CNodeImplBase.h"
-#include "host/Class.h"
-#include "host/Value.h"
+#include "host/classes/Class.h"
+#include "host/core/AllocBase.h"
+#include "host/nodes/CNodeImplBase.h"
+#include "host/properties/Value.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 

@@ -5,13 +5,15 @@
 
 #include <string>
 
-#include "host/AllocBase.h"
-#include "host/DataRecord.h"
-#include "host/GroupNode.h"
-#include "host/RunContext.h"
-#include "host/RunGlobals.h"
+#include "host/core/AllocBase.h"
+#include "host/nodes/GroupNode.h"
+#include "host/run/DataRecord.h"
+#include "host/run/RunContext.h"
+#include "host/run/RunGlobals.h"
 #include "tests/fixtures/ImagingRun.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

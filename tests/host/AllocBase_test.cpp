@@ -1,5 +1,5 @@
 // The host allocator: its counters, size overflow, and the hook that makes one allocation fail.
-#include "host/AllocBase.h"
+#include "host/core/AllocBase.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
 // Library registration with the host: identifiers from module addresses, the factory component
 // map, and the record of every registration.
-#include "host/CZelLibraryUtils.h"
+#include "host/loader/CZelLibraryUtils.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "host/Class.h"
+#include "host/classes/Class.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

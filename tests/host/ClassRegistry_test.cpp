@@ -3,8 +3,8 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/Class.h"
-#include "host/ClassIdentity.h"
+#include "host/classes/Class.h"
+#include "host/classes/ClassIdentity.h"
 #include "tests/support/TestSupport.h"
 
 // The fixture classes live in a named namespace: an interface class that is never instantiated

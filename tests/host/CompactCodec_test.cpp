@@ -1,6 +1,6 @@
 // The compact encodings: every documented integer example, the real and boolean forms, the
 // stream call pattern and the end-of-stream texts.
-#include "host/CompactCodec.h"
+#include "host/io/CompactCodec.h"
 
 #include <climits>
 #include <cmath>

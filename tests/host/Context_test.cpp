@@ -1,9 +1,9 @@
 // The run context, the run's globals and the data record, as components reach them.
-#include "host/CPropertyCollection.h"
-#include "host/DataRecord.h"
-#include "host/Node.h"
-#include "host/RunContext.h"
-#include "host/RunGlobals.h"
+#include "host/nodes/Node.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/run/DataRecord.h"
+#include "host/run/RunContext.h"
+#include "host/run/RunGlobals.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

@@ -1,6 +1,6 @@
 // The three-handler wrapping: host exceptions gain one line and keep their type, allocation
 // failures and anything else become host exceptions, results pass through.
-#include "host/ExceptionWrapping.h"
+#include "host/core/ExceptionWrapping.h"
 
 #include <functional>
 #include <new>

@@ -1,11 +1,11 @@
 // Host exceptions: message formatting from both format widths, appended lines, the derived
 // exceptions and their messages, and rethrow keeping the dynamic type.
-#include "host/Exception.h"
+#include "host/core/Exception.h"
 
 #include <functional>
 #include <string>
 
-#include "host/WideText.h"
+#include "host/core/WideText.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

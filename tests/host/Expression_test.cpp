@@ -2,11 +2,11 @@
 // the exact message of every kind of parse error, and evaluation without allocation.
 #include <string>
 
-#include "host/AllocBase.h"
-#include "host/CPropertyCollection.h"
-#include "host/Node.h"
-#include "host/Value.h"
-#include "host/iExpression.h"
+#include "host/core/AllocBase.h"
+#include "host/expressions/iExpression.h"
+#include "host/nodes/Node.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/properties/Value.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

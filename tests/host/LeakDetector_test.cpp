@@ -1,7 +1,7 @@
 // Leak detectors: live counts per name in one process-wide table.
-#include "host/LeakDetector.h"
+#include "host/core/LeakDetector.h"
 
-#include "host/WideText.h"
+#include "host/core/WideText.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

@@ -1,6 +1,6 @@
 // The plug-in loader, driven with the test plug-ins of tests/plugins: entry points called on
 // load and unload, the library's identifier, and every failure reported with its reason.
-#include "host/Loader.h"
+#include "host/loader/Loader.h"
 
 #include <dlfcn.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/CZelLibraryUtils.h"
-#include "host/Class.h"
+#include "host/classes/Class.h"
+#include "host/loader/CZelLibraryUtils.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 

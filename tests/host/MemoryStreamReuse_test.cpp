@@ -2,8 +2,8 @@
 // stream keep their storage, and a reset stream reads only the new bytes, from the start.
 #include <vector>
 
-#include "host/AllocBase.h"
-#include "host/MemoryStream.h"
+#include "host/core/AllocBase.h"
+#include "host/io/MemoryStream.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

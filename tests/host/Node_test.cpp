@@ -4,12 +4,12 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/CNodeImplBase.h"
-#include "host/CPropertyCollection.h"
-#include "host/Class.h"
-#include "host/GroupNode.h"
-#include "host/Node.h"
-#include "host/Value.h"
+#include "host/classes/Class.h"
+#include "host/nodes/CNodeImplBase.h"
+#include "host/nodes/GroupNode.h"
+#include "host/nodes/Node.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/properties/Value.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestTrees.h"
 

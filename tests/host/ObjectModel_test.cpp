@@ -1,16 +1,16 @@
 // The host object model: reference counting, identity search through the bases, and the
 // per-class identity (class tag, class object, leak detector, newInstance, clone, deleteInstance)
-// that every class takes from host/ClassIdentity.h.
+// that every class takes from host/classes/ClassIdentity.h.
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/AllocBase.h"
-#include "host/ClassIdentity.h"
-#include "host/ComponentObject.h"
-#include "host/LeakDetector.h"
-#include "host/Object.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/classes/ComponentObject.h"
+#include "host/core/AllocBase.h"
+#include "host/core/LeakDetector.h"
+#include "host/core/Object.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

@@ -1,16 +1,16 @@
 // The property collection: order, replacement in place, own copies, lookups, removal, copying,
 // the parameter view of its properties, and its class identity.
-#include "host/CPropertyCollection.h"
+#include "host/properties/CPropertyCollection.h"
 
 #include <string>
 #include <vector>
 
-#include "host/AllocBase.h"
-#include "host/CProperty.h"
-#include "host/Class.h"
-#include "host/LeakDetector.h"
-#include "host/Node.h"
-#include "host/iNode.h"
+#include "host/classes/Class.h"
+#include "host/core/AllocBase.h"
+#include "host/core/LeakDetector.h"
+#include "host/nodes/Node.h"
+#include "host/nodes/iNode.h"
+#include "host/properties/CProperty.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

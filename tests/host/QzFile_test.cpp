@@ -1,6 +1,6 @@
 // Path utilities: absolute paths resolved lexically, the last delimiter, existence and directory
 // creation, on real paths in a temporary directory.
-#include "host/qzFile.h"
+#include "host/io/qzFile.h"
 
 #include <filesystem>
 #include <string>

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/FileStream.h"
-#include "host/MemoryStream.h"
+#include "host/io/FileStream.h"
+#include "host/io/MemoryStream.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 

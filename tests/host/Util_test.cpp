@@ -1,5 +1,5 @@
 // The host splitter: items in their order of appearance, empty items kept or dropped.
-#include "host/Util.h"
+#include "host/run/Util.h"
 
 #include <string>
 #include <vector>

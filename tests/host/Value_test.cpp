@@ -1,5 +1,5 @@
 // Host values: their texts, their identity and their copies.
-#include "host/Value.h"
+#include "host/properties/Value.h"
 
 #include <climits>
 #include <cmath>

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/Node.h"
-#include "host/Value.h"
-#include "host/XPathQuery.h"
+#include "host/expressions/XPathQuery.h"
+#include "host/nodes/Node.h"
+#include "host/properties/Value.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

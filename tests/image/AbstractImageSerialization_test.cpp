@@ -9,13 +9,15 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/AllocBase.h"
-#include "host/MemoryStream.h"
-#include "host/Value.h"
+#include "host/core/AllocBase.h"
+#include "host/io/MemoryStream.h"
+#include "host/properties/Value.h"
 #include "image/AbstractImage.h"
 #include "tests/fixtures/TestImage.h"
 #include "tests/support/TestArrays.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

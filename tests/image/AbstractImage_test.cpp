@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/AllocBase.h"
-#include "host/Value.h"
+#include "host/core/AllocBase.h"
+#include "host/properties/Value.h"
 #include "tests/fixtures/TestImage.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestArrays.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -5,12 +5,14 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/Class.h"
-#include "host/LeakDetector.h"
-#include "host/Value.h"
+#include "host/classes/Class.h"
+#include "host/core/LeakDetector.h"
+#include "host/properties/Value.h"
 #include "image/AbstractImage.h"
 #include "tests/fixtures/TestImage.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -7,11 +7,13 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/MemoryStream.h"
-#include "host/Value.h"
+#include "host/io/MemoryStream.h"
+#include "host/properties/Value.h"
 #include "image/BaseImage.h"
 #include "tests/fixtures/TestImage.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -37,12 +37,14 @@ foreach(file IN ITEMS master.cfg operators.cfg)
   expect_file(${CONFIGDIR}/${file})
 endforeach()
 
-# The installed headers are exactly the public ones of the tree, at the same relative paths.
+# The installed headers are exactly the public ones of the tree, at the same relative paths: all
+# but those of the internal/ folders.
 set(header_root ${PREFIX}/${INCLUDEDIR}/trel)
 string(REPLACE "," ";" header_dirs "${HEADER_DIRS}")
 set(public_headers)
 foreach(dir IN LISTS header_dirs)
-  file(GLOB names RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${dir}/*.h)
+  file(GLOB_RECURSE names RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${dir}/*.h)
+  list(FILTER names EXCLUDE REGEX "/internal/")
   list(APPEND public_headers ${names})
 endforeach()
 foreach(header IN LISTS public_headers)

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/CZelLibraryUtils.h"
-#include "host/LibraryEntryPoints.h"
+#include "host/loader/CZelLibraryUtils.h"
+#include "host/loader/LibraryEntryPoints.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {

@@ -2,11 +2,13 @@
 // property collection and the image check.
 #include <gtest/gtest.h>
 
-#include "host/LeakDetector.h"
-#include "host/Node.h"
+#include "host/core/LeakDetector.h"
+#include "host/nodes/Node.h"
 #include "tests/fixtures/TestImage.h"
 #include "tests/operator/OperatorFixtures.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

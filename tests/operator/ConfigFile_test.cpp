@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "host/AllocBase.h"
-#include "host/LeakDetector.h"
+#include "host/core/AllocBase.h"
+#include "host/core/LeakDetector.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "tests/operator/OperatorFixtures.h"
 #include "tests/support/TempDirectory.h"

@@ -3,11 +3,13 @@
 
 #include "containers/Array.h"
 #include "containers/Ptr.h"
-#include "host/AllocBase.h"
-#include "host/Class.h"
-#include "host/LeakDetector.h"
+#include "host/classes/Class.h"
+#include "host/core/AllocBase.h"
+#include "host/core/LeakDetector.h"
 #include "operator/OperationInfo.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -4,11 +4,13 @@
 
 #include <string>
 
-#include "host/LeakDetector.h"
+#include "host/core/LeakDetector.h"
 #include "operator/OperatorFactory.h"
 #include "tests/operator/OperatorFixtures.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The operator test fixtures.
 #include "tests/operator/OperatorFixtures.h"
 
-#include "host/WideText.h"
+#include "host/core/WideText.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace optest {
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "host/Class.h"
+#include "host/classes/Class.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "tests/operator/OperatorFixtures.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

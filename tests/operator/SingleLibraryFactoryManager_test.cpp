@@ -1,10 +1,12 @@
 // The per-library manager: its record, the factory it creates by class name, and its copying.
 #include <gtest/gtest.h>
 
-#include "host/LeakDetector.h"
+#include "host/core/LeakDetector.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "tests/operator/OperatorFixtures.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

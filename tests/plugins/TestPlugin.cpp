@@ -12,10 +12,10 @@
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
-#include "host/CZelLibraryUtils.h"
-#include "host/ClassIdentity.h"
-#include "host/Exception.h"
-#include "host/LibraryEntryPoints.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/core/Exception.h"
+#include "host/loader/CZelLibraryUtils.h"
+#include "host/loader/LibraryEntryPoints.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "host/AllocBase.h"
-#include "host/Exception.h"
-#include "host/LeakDetector.h"
+#include "host/core/AllocBase.h"
+#include "host/core/Exception.h"
+#include "host/core/LeakDetector.h"
 
 namespace reliability {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/DataRecord.h"
+#include "host/run/DataRecord.h"
 #include "tests/fixtures/ImagingRun.h"
 #include "tests/fixtures/TestComponent.h"
 #include "tests/reliability/AllocationSweep.h"

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/DataRecord.h"
+#include "host/run/DataRecord.h"
 #include "operator/OperatorFactory.h"
 #include "tests/fixtures/ImagingRun.h"
 #include "tests/fixtures/TestComponent.h"
 #include "tests/reliability/InvertingOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
-#include "host/Node.h"
+#include "host/nodes/Node.h"
 #include "tests/reliability/AllocationSweep.h"
 #include "tests/support/TestSupport.h"
 

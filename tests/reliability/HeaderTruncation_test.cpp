@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/CompactCodec.h"
-#include "host/MemoryStream.h"
+#include "host/io/CompactCodec.h"
+#include "host/io/MemoryStream.h"
 #include "tests/fixtures/TestImage.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/MemoryStream.h"
-#include "host/Node.h"
-#include "host/Value.h"
+#include "host/io/MemoryStream.h"
+#include "host/nodes/Node.h"
+#include "host/properties/Value.h"
 #include "tests/fixtures/TestImage.h"
 #include "tests/reliability/AllocationSweep.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

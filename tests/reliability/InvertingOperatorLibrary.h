@@ -7,15 +7,17 @@
 #include <atomic>
 
 #include "containers/Ptr.h"
-#include "host/Class.h"
-#include "host/ClassIdentity.h"
-#include "host/LeakDetector.h"
+#include "host/classes/Class.h"
+#include "host/classes/ClassIdentity.h"
+#include "host/core/LeakDetector.h"
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/AbstractOperator.h"
 #include "operator/OperationInfo.h"
 #include "tests/fixtures/TestImage.h"
 
 namespace reliability {
+
+using namespace trel::literals;
 
 class InvertingOperator : public AbstractOperator {
  public:

@@ -8,14 +8,16 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/CompactCodec.h"
-#include "host/GroupNode.h"
-#include "host/MemoryStream.h"
-#include "host/Node.h"
-#include "host/NodeSerializer.h"
-#include "host/Value.h"
-#include "host/iProperty.h"
+#include "host/io/CompactCodec.h"
+#include "host/io/MemoryStream.h"
+#include "host/nodes/GroupNode.h"
+#include "host/nodes/Node.h"
+#include "host/nodes/internal/NodeSerializer.h"
+#include "host/properties/Value.h"
+#include "host/properties/iProperty.h"
 #include "tests/support/TestSupport.h"
+
+using namespace trel::literals;
 
 namespace {
 

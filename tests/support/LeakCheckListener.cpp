@@ -1,8 +1,8 @@
 // The leak check run around every test.
 #include "tests/support/LeakCheckListener.h"
 
-#include "host/AllocBase.h"
-#include "host/LeakDetector.h"
+#include "host/core/AllocBase.h"
+#include "host/core/LeakDetector.h"
 
 namespace trel::test {
 

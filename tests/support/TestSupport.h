@@ -7,8 +7,8 @@
 #include <string>
 
 #include "containers/BaseString.h"
-#include "host/Exception.h"
-#include "host/WideText.h"
+#include "host/core/Exception.h"
+#include "host/core/WideText.h"
 
 namespace trel::test {
 

@@ -1,8 +1,8 @@
 // The tests' tree builders and readers.
 #include "tests/support/TestTrees.h"
 
-#include "host/Node.h"
-#include "host/iProperty.h"
+#include "host/nodes/Node.h"
+#include "host/properties/iProperty.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel::test {

@@ -1,7 +1,7 @@
 // The tools' header-only image.
 #include "tools/common/HeaderImage.h"
 
-#include "host/WideText.h"
+#include "host/core/WideText.h"
 
 namespace trel::tools {
 

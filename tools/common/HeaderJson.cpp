@@ -2,7 +2,7 @@
 #include "tools/common/HeaderJson.h"
 
 #include "containers/Ptr.h"
-#include "host/MemoryStream.h"
+#include "host/io/MemoryStream.h"
 
 namespace trel::tools {
 

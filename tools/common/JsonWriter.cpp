@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/WideText.h"
+#include "host/core/WideText.h"
 
 namespace trel::tools {
 

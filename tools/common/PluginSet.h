@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/Loader.h"
+#include "host/loader/Loader.h"
 
 namespace trel::tools {
 

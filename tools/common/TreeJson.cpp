@@ -2,9 +2,9 @@
 #include "tools/common/TreeJson.h"
 
 #include "containers/BaseString.h"
-#include "host/Value.h"
-#include "host/WideText.h"
-#include "host/iProperty.h"
+#include "host/core/WideText.h"
+#include "host/properties/Value.h"
+#include "host/properties/iProperty.h"
 #include "image/AbstractImage.h"
 #include "tools/common/HeaderJson.h"
 

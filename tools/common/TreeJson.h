@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "host/iNode.h"
+#include "host/nodes/iNode.h"
 #include "tools/common/JsonWriter.h"
 
 namespace trel::tools {

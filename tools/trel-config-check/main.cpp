@@ -6,7 +6,7 @@
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
-#include "host/WideText.h"
+#include "host/core/WideText.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "tools/common/ArgumentReader.h"
 #include "tools/common/JsonWriter.h"

@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/Exception.h"
+#include "host/core/Exception.h"
 
 namespace trel::tools {
 

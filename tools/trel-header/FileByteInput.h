@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "host/ByteStream.h"
+#include "host/io/ByteStream.h"
 
 namespace trel::tools {
 

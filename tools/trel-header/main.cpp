@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/Exception.h"
-#include "host/MemoryStream.h"
+#include "host/core/Exception.h"
+#include "host/io/MemoryStream.h"
 #include "tools/common/ArgumentReader.h"
 #include "tools/common/HeaderImage.h"
 #include "tools/common/HeaderJson.h"

@@ -1,7 +1,7 @@
 // Following the configuration from the master file to the library factories.
 #include "tools/trel-inspect/ConfiguredLibraries.h"
 
-#include "host/Class.h"
+#include "host/classes/Class.h"
 #include "operator/SingleLibraryFactoryManager.h"
 
 namespace trel::tools {

@@ -10,8 +10,8 @@
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
-#include "host/Class.h"
-#include "host/LeakDetector.h"
+#include "host/classes/Class.h"
+#include "host/core/LeakDetector.h"
 #include "tools/common/BundledFiles.h"
 #include "tools/common/HostSetup.h"
 #include "tools/common/JsonWriter.h"

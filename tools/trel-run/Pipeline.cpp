@@ -3,9 +3,9 @@
 
 #include "containers/BaseString.h"
 #include "globals/GlobalImageStore.h"
-#include "host/Class.h"
-#include "host/Exception.h"
-#include "host/WideText.h"
+#include "host/classes/Class.h"
+#include "host/core/Exception.h"
+#include "host/core/WideText.h"
 #include "image/BaseImage.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-run/RecordFiles.h"

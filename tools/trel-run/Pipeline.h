@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "host/CPropertyCollection.h"
-#include "host/ComponentObject.h"
-#include "host/DataRecord.h"
-#include "host/RunContext.h"
-#include "host/RunGlobals.h"
+#include "host/classes/ComponentObject.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/run/DataRecord.h"
+#include "host/run/RunContext.h"
+#include "host/run/RunGlobals.h"
 #include "tools/common/HostSetup.h"
 
 namespace trel::tools {

@@ -7,10 +7,10 @@
 
 #include "containers/BaseString.h"
 #include "examples/raster/RasterImage.h"
-#include "host/CNodeImplBase.h"
-#include "host/Exception.h"
-#include "host/WideText.h"
-#include "host/iProperty.h"
+#include "host/core/Exception.h"
+#include "host/core/WideText.h"
+#include "host/nodes/CNodeImplBase.h"
+#include "host/properties/iProperty.h"
 
 namespace trel::tools {
 

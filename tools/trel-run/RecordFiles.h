@@ -5,7 +5,7 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "host/iNode.h"
+#include "host/nodes/iNode.h"
 
 namespace trel::tools {
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "host/iNode.h"
+#include "host/nodes/iNode.h"
 #include "tools/common/JsonWriter.h"
 #include "tools/trel-run/Pipeline.h"
 

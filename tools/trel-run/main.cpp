@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "host/LeakDetector.h"
+#include "host/core/LeakDetector.h"
 #include "tools/common/BundledFiles.h"
 #include "tools/common/HostSetup.h"
 #include "tools/common/PluginSet.h"

@@ -1,0 +1,77 @@
+// The process-wide table behind the leak detectors.
+#include "host/core/LeakDetector.h"
+
+#include <memory>
+#include <mutex>
+
+#include "host/core/WideText.h"
+
+namespace trel {
+
+namespace {
+
+struct Table {
+  std::mutex mutex;
+  std::map<std::string, std::unique_ptr<std::atomic<long>>> counters;
+};
+
+// Never destroyed: detectors of other libraries may still count while statics are torn down.
+Table& table() {
+  static Table* instance = new Table;
+  return *instance;
+}
+
+std::atomic<long>* counterFor(const std::string& name) {
+  Table& t = table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto& slot = t.counters[name];
+  if (!slot) slot = std::make_unique<std::atomic<long>>(0);
+  return slot.get();
+}
+
+}  // namespace
+
+LeakDetector::LeakDetector() = default;
+
+LeakDetector::LeakDetector(const char* name, bool) {
+  if (name != nullptr) m_counter = counterFor(name);
+}
+
+LeakDetector::LeakDetector(const unsigned short* name, bool) {
+  if (name != nullptr) m_counter = counterFor(toUtf8(name));
+}
+
+LeakDetector::~LeakDetector() = default;
+
+void LeakDetector::SetName(const char* name) {
+  m_counter = name != nullptr ? counterFor(name) : nullptr;
+}
+
+void LeakDetector::Add(void*, const char*) {
+  if (m_counter != nullptr) m_counter->fetch_add(1, std::memory_order_relaxed);
+}
+
+void LeakDetector::Add(void*, const unsigned short*) {
+  if (m_counter != nullptr) m_counter->fetch_add(1, std::memory_order_relaxed);
+}
+
+void LeakDetector::Sub(void*) {
+  if (m_counter != nullptr) m_counter->fetch_sub(1, std::memory_order_relaxed);
+}
+
+std::map<std::string, long> LeakDetector::snapshot() {
+  Table& t = table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  std::map<std::string, long> counts;
+  for (const auto& [name, counter] : t.counters) counts[name] = counter->load();
+  return counts;
+}
+
+long LeakDetector::liveCount(const std::string& name) {
+  Table& t = table();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  auto it = t.counters.find(name);
+  return it == t.counters.end() ? 0 : it->second->load();
+}
+
+}  // namespace trel

@@ -1,0 +1,28 @@
+// The host's expression object.
+#include "host/expressions/ParsedExpression.h"
+
+#include <utility>
+
+#include "host/classes/ClassIdentity.h"
+
+namespace trel {
+
+const ClassTagDecl ParsedExpression::Tag("trel.ParsedExpression");
+
+ParsedExpression::ParsedExpression(const BaseString<unsigned short>& text,
+                                   Ptr<ConditionNode> condition)
+    : m_text(text), m_condition(std::move(condition)) {}
+
+const ClassTag& ParsedExpression::getClassTag() const {
+  return Tag;
+}
+
+bool ParsedExpression::evaluateCondition(ExpressionContext* context) const {
+  if (context != nullptr) return m_condition->evaluate(*context);
+  const ExpressionContext nothing(nullptr, nullptr, nullptr, nullptr, nullptr);
+  return m_condition->evaluate(nothing);
+}
+
+TREL_SEEK_IDENTITY(ParsedExpression, iExpression)
+
+}  // namespace trel

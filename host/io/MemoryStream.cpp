@@ -1,0 +1,106 @@
+// Byte streams over memory.
+#include "host/io/MemoryStream.h"
+
+#include <cstring>
+#include <limits>
+
+#include "host/classes/ClassIdentity.h"
+#include "host/core/Exception.h"
+
+namespace trel {
+
+const ClassTagDecl MemoryOutputStream::Tag("trel.MemoryOutputStream");
+const ClassTagDecl MemoryInputStream::Tag("trel.MemoryInputStream");
+
+namespace {
+
+/// The compact codec moves one, two, four or eight bytes per call; copies of those sizes are
+/// done inline instead of through the library's memcpy.
+void copyBytes(void* to, const void* from, unsigned int length) {
+  switch (length) {
+    case 1:
+      std::memcpy(to, from, 1);
+      return;
+    case 2:
+      std::memcpy(to, from, 2);
+      return;
+    case 4:
+      std::memcpy(to, from, 4);
+      return;
+    case 8:
+      std::memcpy(to, from, 8);
+      return;
+    default:
+      std::memcpy(to, from, length);
+  }
+}
+
+/// Growth is rare once a stream is in use; keeping it out of line keeps the common append short.
+[[gnu::noinline]] void growToCount(Array<unsigned char>& bytes, unsigned int count) {
+  bytes.setCount(count);
+}
+
+void appendBytes(Array<unsigned char>& bytes, const void* data, unsigned int length) {
+  if (length == 0) return;
+  const unsigned int old = bytes.getCount();
+  if (length > std::numeric_limits<unsigned int>::max() - old) throw MemoryException(-1, 1);
+  const unsigned int count = old + length;
+  if (count > bytes.getCapacity()) {
+    growToCount(bytes, count);
+  } else {
+    bytes.setCount(count);
+  }
+  copyBytes(bytes.getData() + old, data, length);
+}
+
+}  // namespace
+
+MemoryOutputStream::MemoryOutputStream() = default;
+
+MemoryOutputStream::~MemoryOutputStream() = default;
+
+const ClassTag& MemoryOutputStream::getClassTag() const {
+  return Tag;
+}
+
+unsigned int MemoryOutputStream::writeBytes(const void* data, unsigned int length) {
+  if (data == nullptr && length > 0) throw Exception("Cannot write bytes from a NULL buffer");
+  appendBytes(m_bytes, data, length);
+  return length;
+}
+
+TREL_SEEK_IDENTITY(MemoryOutputStream, iByteOutputStream)
+
+MemoryInputStream::MemoryInputStream(const void* data, unsigned int length) {
+  if (data == nullptr && length > 0) throw Exception("Cannot read bytes from a NULL buffer");
+  appendBytes(m_bytes, data, length);
+}
+
+MemoryInputStream::MemoryInputStream(const Array<unsigned char>& bytes) {
+  appendBytes(m_bytes, bytes.getData(), bytes.getCount());
+}
+
+MemoryInputStream::~MemoryInputStream() = default;
+
+const ClassTag& MemoryInputStream::getClassTag() const {
+  return Tag;
+}
+
+void MemoryInputStream::reset(const Array<unsigned char>& bytes) {
+  m_bytes.clear();
+  m_position = 0;
+  appendBytes(m_bytes, bytes.getData(), bytes.getCount());
+}
+
+unsigned int MemoryInputStream::readBytes(void* buffer, unsigned int length) {
+  const unsigned int count = length < getRemaining() ? length : getRemaining();
+  if (count == 0) return 0;
+  if (buffer == nullptr) throw Exception("Cannot read bytes into a NULL buffer");
+  copyBytes(buffer, m_bytes.getData() + m_position, count);
+  m_position += count;
+  return count;
+}
+
+TREL_SEEK_IDENTITY(MemoryInputStream, iByteInputStream)
+
+}  // namespace trel

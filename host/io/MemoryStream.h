@@ -1,0 +1,66 @@
+// Byte streams over memory: an output stream that collects what is written, and an input stream
+// over its own copy of a byte buffer.
+#pragma once
+
+#include "containers/Array.h"
+#include "host/core/Export.h"
+#include "host/io/ByteStream.h"
+
+namespace trel {
+
+class TREL_HOST_API MemoryOutputStream : public iByteOutputStream {
+ public:
+  static const ClassTagDecl Tag;
+
+  MemoryOutputStream();
+  MemoryOutputStream(const MemoryOutputStream&) = delete;
+  MemoryOutputStream& operator=(const MemoryOutputStream&) = delete;
+  ~MemoryOutputStream() override;
+
+  const ClassTag& getClassTag() const override;
+  /// Appends every byte; returns `length`. Storage that cannot be had raises MemoryException.
+  unsigned int writeBytes(const void* data, unsigned int length) override;
+
+  /// Everything written so far, in order.
+  const Array<unsigned char>& getBytes() const { return m_bytes; }
+  unsigned int getSize() const { return m_bytes.getCount(); }
+  /// Forgets what was written; the storage is kept for reuse.
+  void clear() { m_bytes.clear(); }
+
+ protected:
+  const void* _SeekClassIdentity(const ClassTag& tag) const override;
+
+ private:
+  Array<unsigned char> m_bytes;
+};
+
+/// Reads a copy of the bytes it was made from, so the caller's buffer may go away at once.
+class TREL_HOST_API MemoryInputStream : public iByteInputStream {
+ public:
+  static const ClassTagDecl Tag;
+
+  MemoryInputStream(const void* data, unsigned int length);
+  explicit MemoryInputStream(const Array<unsigned char>& bytes);
+  MemoryInputStream(const MemoryInputStream&) = delete;
+  MemoryInputStream& operator=(const MemoryInputStream&) = delete;
+  ~MemoryInputStream() override;
+
+  const ClassTag& getClassTag() const override;
+  /// Delivers up to `length` bytes from the current position; fewer (down to 0) at the end.
+  unsigned int readBytes(void* buffer, unsigned int length) override;
+
+  /// Starts over on a copy of `bytes`, keeping the storage for reuse.
+  void reset(const Array<unsigned char>& bytes);
+
+  unsigned int getPosition() const { return m_position; }
+  unsigned int getRemaining() const { return m_bytes.getCount() - m_position; }
+
+ protected:
+  const void* _SeekClassIdentity(const ClassTag& tag) const override;
+
+ private:
+  Array<unsigned char> m_bytes;
+  unsigned int m_position = 0;
+};
+
+}  // namespace trel

@@ -1,0 +1,192 @@
+// Loads plug-in libraries and calls their entry points.
+#include "host/loader/Loader.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "host/core/Exception.h"
+#include "host/core/WideText.h"
+#include "host/loader/CZelLibraryUtils.h"
+#include "host/loader/LibraryEntryPoints.h"
+
+namespace trel {
+
+namespace {
+
+// Paths and the system loader's texts are UTF-8; messages carry them as host text.
+std::vector<unsigned short> hostText(const char* utf8) {
+  return fromUtf8(utf8 != nullptr ? utf8 : "");
+}
+
+std::string lastSystemError() {
+  const char* text = dlerror();
+  return text != nullptr ? text : "unknown error";
+}
+
+// Runs an entry point. An exception that escapes it is kept as its text only: its type may
+// belong to the library, which is closed before the failure is reported.
+template <class Call>
+bool callEntryPoint(Call&& call, std::string& failure) {
+  try {
+    call();
+    return true;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  } catch (...) {
+    failure = "an exception of unknown type";
+  }
+  return false;
+}
+
+// The identifier the library used for its last registration since `first`, or "".
+BaseString<char> registeredIdentifierSince(std::size_t first) {
+  const std::vector<CZelLibraryUtils::Registration> all = CZelLibraryUtils::registrations();
+  BaseString<char> identifier;
+  for (std::size_t i = first; i < all.size(); ++i) {
+    if (all[i].registering) identifier = all[i].identifier.c_str();
+  }
+  return identifier;
+}
+
+}  // namespace
+
+Loader::Loader(const char* path) {
+  load(path);
+}
+
+Loader::~Loader() {
+  try {
+    unload();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  }
+}
+
+void Loader::load(const char* path) {
+  if (path == nullptr) throw Exception("Cannot load a library from a NULL path");
+  if (m_handle != nullptr) {
+    throw Exception(u"Cannot load %ls: this loader still holds %ls"_w, hostText(path).data(),
+                    hostText(m_path.c_str()).data());
+  }
+  dlerror();
+  void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    throw Exception(u"Unable to load library %ls: %ls"_w, hostText(path).data(),
+                    hostText(lastSystemError().c_str()).data());
+  }
+  m_handle = handle;
+  try {
+    m_path = path;
+    void* mainEntry = requireSymbol(kDllMainName);
+    void* registerEntry = requireSymbol(kDllRegisterServerName);
+    m_unregisterEntry = requireSymbol(kDllUnregisterServerName);
+    attach(mainEntry, registerEntry);
+  } catch (...) {
+    dlclose(m_handle);
+    forget();
+    throw;
+  }
+}
+
+void* Loader::requireSymbol(const char* name) const {
+  dlerror();
+  void* symbol = dlsym(m_handle, name);
+  if (symbol == nullptr) {
+    throw Exception(u"Library %ls has no entry point %ls: %ls"_w, hostText(m_path.c_str()).data(),
+                    hostText(name).data(), hostText(lastSystemError().c_str()).data());
+  }
+  return symbol;
+}
+
+void Loader::attach(void* mainEntry, void* registerEntry) {
+  Dl_info info{};
+  if (dladdr(mainEntry, &info) == 0 || info.dli_fbase == nullptr) {
+    throw Exception(u"Unable to find the load address of library %ls"_w,
+                    hostText(m_path.c_str()).data());
+  }
+  m_module = info.dli_fbase;
+  const auto dllMain = reinterpret_cast<DllMainFunction>(mainEntry);
+  const auto dllRegister = reinterpret_cast<DllRegisterServerFunction>(registerEntry);
+  const auto path = hostText(m_path.c_str());
+
+  bool attached = false;
+  std::string failure;
+  if (!callEntryPoint([&] { attached = dllMain(m_module, DLL_PROCESS_ATTACH, nullptr); },
+                      failure)) {
+    throw Exception(u"Library %ls raised an exception in DllMain: %ls"_w, path.data(),
+                    hostText(failure.c_str()).data());
+  }
+  if (!attached)
+    throw Exception(u"Library %ls refused to attach: DllMain returned false"_w, path.data());
+
+  const std::size_t firstRegistration = CZelLibraryUtils::registrationCount();
+  std::int32_t status = 0;
+  const bool returned = callEntryPoint([&] { status = dllRegister(); }, failure);
+  if (!returned || status != 0) {
+    std::string detachFailure;
+    callEntryPoint([&] { dllMain(m_module, DLL_PROCESS_DETACH, nullptr); }, detachFailure);
+    if (!returned) {
+      throw Exception(u"Library %ls raised an exception in DllRegisterServer: %ls"_w, path.data(),
+                      hostText(failure.c_str()).data());
+    }
+    throw Exception(u"Library %ls failed to register: DllRegisterServer returned 0x%x"_w,
+                    path.data(), static_cast<unsigned int>(status));
+  }
+  m_mainEntry = mainEntry;
+  m_identifier = registeredIdentifierSince(firstRegistration);
+}
+
+void Loader::unload() {
+  if (m_handle == nullptr) return;
+  const auto dllMain = reinterpret_cast<DllMainFunction>(m_mainEntry);
+  const auto dllUnregister = reinterpret_cast<DllUnregisterServerFunction>(m_unregisterEntry);
+  const auto path = hostText(m_path.c_str());
+
+  std::int32_t status = 0;
+  std::string unregisterFailure;
+  const bool unregistered = callEntryPoint([&] { status = dllUnregister(); }, unregisterFailure);
+  std::string detachFailure;
+  const bool detached =
+      callEntryPoint([&] { dllMain(m_module, DLL_PROCESS_DETACH, nullptr); }, detachFailure);
+  dlerror();
+  const bool closed = dlclose(m_handle) == 0;
+  const std::string closeFailure = closed ? "" : lastSystemError();
+  forget();
+
+  if (!unregistered) {
+    throw Exception(u"Library %ls raised an exception in DllUnregisterServer: %ls"_w, path.data(),
+                    hostText(unregisterFailure.c_str()).data());
+  }
+  if (status != 0) {
+    throw Exception(u"Library %ls failed to unregister: DllUnregisterServer returned 0x%x"_w,
+                    path.data(), static_cast<unsigned int>(status));
+  }
+  if (!detached) {
+    throw Exception(u"Library %ls raised an exception in DllMain: %ls"_w, path.data(),
+                    hostText(detachFailure.c_str()).data());
+  }
+  if (!closed) {
+    throw Exception(u"Unable to unload library %ls: %ls"_w, path.data(),
+                    hostText(closeFailure.c_str()).data());
+  }
+}
+
+void* Loader::findSymbol(const char* name) const {
+  if (m_handle == nullptr || name == nullptr) return nullptr;
+  return dlsym(m_handle, name);
+}
+
+void Loader::forget() noexcept {
+  m_handle = nullptr;
+  m_module = nullptr;
+  m_mainEntry = nullptr;
+  m_unregisterEntry = nullptr;
+  m_path.release();
+  m_identifier.release();
+}
+
+}  // namespace trel

@@ -1,0 +1,285 @@
+// The host's node storage: name, value, ordered children with parent links, and the property
+// collection made on first request. Queries and the node format live in their own files.
+#include "host/nodes/CNodeImplBase.h"
+
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "host/core/Exception.h"
+#include "host/core/WideText.h"
+#include "host/expressions/XPathQuery.h"
+#include "host/nodes/internal/NodeSerializer.h"
+#include "host/properties/CPropertyCollection.h"
+
+namespace trel {
+
+const ClassTagDecl CNodeImplBase::Tag("trel.CNodeImplBase");
+const unsigned short* const CNodeImplBase::NullNodeMsg = u"The node is null"_w;
+const unsigned short* const CNodeImplBase::OwnParentErrMsg =
+    u"A node cannot become its own ancestor"_w;
+const unsigned short* const ClassName_NodeImpl = u"NodeImpl"_w;
+
+namespace {
+
+constexpr unsigned int kAppend = std::numeric_limits<unsigned int>::max();
+
+const Value& nullValue() {
+  static const NullValue instance{};
+  return instance;
+}
+
+/// Replaces the target's properties by copies of the source's.
+void assignProperties(CNodeImplBase& target, const iNode& source) {
+  const iPropertyCollection* from = source.hasProperties() ? source.getProperties() : nullptr;
+  if (from == nullptr) {
+    if (iPropertyCollection* own = target.FindPropCollection()) own->removeAllProperties();
+    return;
+  }
+  iPropertyCollection* to = target.EnsurePropCollectionExists();
+  to->removeAllProperties();
+  to->copyProperties(*from);
+}
+
+/// A node can become the owner's child only when it is neither the owner nor one of its
+/// ancestors, and has no parent of its own.
+void checkCanAdopt(const CNodeImplBase& owner, const iNode& node) {
+  if (&node == owner.GetINode() || owner.IsAncestorNode(&node)) {
+    throw Exception(u"%ls"_w, CNodeImplBase::OwnParentErrMsg);
+  }
+  if (node.findParent() != nullptr) {
+    throw Exception("The node (%ls) already has a parent; remove it from there first",
+                    node.getName());
+  }
+}
+
+/// Equal names with A to Z taken as a to z; two null names are equal.
+bool sameNameFolded(const unsigned short* a, const unsigned short* b) {
+  if (a == nullptr || b == nullptr) return a == b;
+  for (;; ++a, ++b) {
+    if (BaseString<unsigned short>::fold(*a) != BaseString<unsigned short>::fold(*b)) return false;
+    if (*a == 0) return true;
+  }
+}
+
+}  // namespace
+
+CNodeImplBase::CNodeImplBase() = default;
+
+CNodeImplBase::~CNodeImplBase() {
+  ClearChildren();
+  DeletePropCollection();
+}
+
+void CNodeImplBase::AssignFrom(const CNodeImplBase& source, bool deep) {
+  AssignFrom(source.GetINode(), deep);
+}
+
+// The clones are made before anything changes, and the children are replaced last: the source
+// may be one of this node's descendants, which dropping the old children can destroy.
+void CNodeImplBase::AssignFrom(const iNode* source, bool deep) {
+  if (source == nullptr) throw Exception(u"%ls"_w, NullNodeMsg);
+  if (source == GetINode()) return;
+  Array<Ptr<iNode>> clones;
+  if (deep) {
+    for (unsigned int i = 0; i < source->getNumberOfChildren(); ++i) {
+      clones.append(Ptr<iNode>(source->getChildAt(i)->cloneNode(true)));
+    }
+  }
+  m_qName.setName(source->getName());
+  SetValue(source->getValue());
+  assignProperties(*this, *source);
+  if (!deep) return;
+  ClearChildren();
+  for (const Ptr<iNode>& clone : clones) AddChildNode(clone.get(), kAppend);
+}
+
+const Value& CNodeImplBase::GetNodeValue() const {
+  return m_value ? *m_value : nullValue();
+}
+
+void CNodeImplBase::SetValue(const Value& value) {
+  if (value.isA(NullValue::Tag)) {
+    m_value = nullptr;
+    return;
+  }
+  m_value = value.copyValue();
+}
+
+void CNodeImplBase::CleanOutNodeData(bool keepName) {
+  if (!keepName) m_qName.setName(nullptr);
+  m_value = nullptr;
+  if (m_properties) m_properties->removeAllProperties();
+  ClearChildren();
+}
+
+iNode* CNodeImplBase::GetChildNode(unsigned int index) const {
+  return m_children.at(index).get();
+}
+
+void CNodeImplBase::AddChildNode(iNode* node, unsigned int position) {
+  if (node == nullptr) throw Exception(u"%ls"_w, NullNodeMsg);
+  checkCanAdopt(*this, *node);
+  const unsigned int count = m_children.getCount();
+  const unsigned int at = position > count ? count : position;
+  m_children.append(Ptr<iNode>(node));
+  for (unsigned int i = count; i > at; --i) std::swap(m_children[i], m_children[i - 1]);
+  node->setParent(GetINode());
+}
+
+void CNodeImplBase::RemoveChildNode(unsigned int index) {
+  const Ptr<iNode> dropped = m_children.at(index);
+  m_children.removeAt(index);
+  dropped->setParent(nullptr);
+}
+
+void CNodeImplBase::ReplaceChildNode(iNode* node, unsigned int position) {
+  Ptr<iNode>& slot = m_children.at(position);
+  if (node == nullptr) throw Exception(u"%ls"_w, NullNodeMsg);
+  if (slot.get() == node) return;
+  checkCanAdopt(*this, *node);
+  const Ptr<iNode> dropped = std::exchange(slot, Ptr<iNode>(node));
+  node->setParent(GetINode());
+  dropped->setParent(nullptr);
+}
+
+// The children are taken out first, so that a child destroyed on the way cannot reach a
+// half-cleared list.
+void CNodeImplBase::ClearChildren() {
+  const Array<Ptr<iNode>> dropped(std::move(m_children));
+  for (const Ptr<iNode>& child : dropped) child->setParent(nullptr);
+}
+
+bool CNodeImplBase::IsAncestorNode(const iNode* node) const {
+  if (node == nullptr) return false;
+  for (const iNode* parent = m_pParent; parent != nullptr; parent = parent->findParent()) {
+    if (parent == node) return true;
+  }
+  return false;
+}
+
+void CNodeImplBase::FindChildNodesByName(const unsigned short* name,
+                                         NodeReferenceSet& result) const {
+  result.clear();
+  for (const Ptr<iNode>& child : m_children) {
+    if (sameNameFolded(name, child->getName())) result.add(child.get());
+  }
+}
+
+unsigned int CNodeImplBase::NumProperties() const {
+  return m_properties ? m_properties->getNumberOfProperties() : 0;
+}
+
+iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() {
+  if (!m_properties) {
+    CPropertyCollection* collection = CPropertyCollection::newInstance();
+    m_properties = collection;
+    collection->setOwnerNode(GetINode());
+  }
+  return m_properties.get();
+}
+
+iPropertyCollection* CNodeImplBase::FindPropCollection() const {
+  return m_properties.get();
+}
+
+// Someone else may still hold the collection: it must no longer answer for this node.
+void CNodeImplBase::DeletePropCollection() {
+  if (!m_properties) return;
+  if (CPropertyCollection* collection = m_properties->as<CPropertyCollection>()) {
+    collection->setOwnerNode(nullptr);
+  }
+  m_properties = nullptr;
+}
+
+bool CNodeImplBase::RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int,
+                                  bool& result) const {
+  return XPathQuery(expression).run(self != nullptr ? *self : *GetINode(), result);
+}
+
+bool CNodeImplBase::RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int,
+                                  int& result) const {
+  return XPathQuery(expression).run(self != nullptr ? *self : *GetINode(), result);
+}
+
+bool CNodeImplBase::RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int,
+                                  PropertyReferenceSet& result) const {
+  return XPathQuery(expression).run(self != nullptr ? *self : *GetINode(), result);
+}
+
+bool CNodeImplBase::RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int,
+                                  NodeReferenceSet& result) const {
+  return XPathQuery(expression).run(self != nullptr ? *self : *GetINode(), result);
+}
+
+bool CNodeImplBase::RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int,
+                                  BaseString<unsigned short>& result) const {
+  return XPathQuery(expression).run(self != nullptr ? *self : *GetINode(), result);
+}
+
+void CNodeImplBase::SerializeNode(iByteOutputStream& stream, bool withChildren) const {
+  NodeSerializer::write(stream, *GetINode(), withChildren);
+}
+
+// The whole record is decoded before this node changes, so malformed input leaves it as it was.
+void CNodeImplBase::DeserializeNode(iByteInputStream& stream, bool withChildren) {
+  Ptr<iNode> decoded;
+  NodeSerializer::read(stream, decoded);
+  m_qName.setName(decoded->getName());
+  SetValue(decoded->getValue());
+  assignProperties(*this, *decoded);
+  if (!withChildren) return;
+  ClearChildren();
+  while (decoded->hasChildren()) {
+    const Ptr<iNode> child = decoded->getChildAt(0);
+    decoded->removeChildAt(0);
+    AddChildNode(child.get(), kAppend);
+  }
+}
+
+void CNodeImplBase::GetNodeIndexPath(IntegerArrayValue& result, const iNode* relativeTo) const {
+  Array<int> reversed;
+  const iNode* node = GetINode();
+  while (node != relativeTo) {
+    const iNode* parent = node->findParent();
+    if (parent == nullptr) {
+      if (relativeTo != nullptr) {
+        throw Exception("The node (%ls) is not an ancestor of this node (%ls)",
+                        relativeTo->getName(), GetINode()->getName());
+      }
+      reversed.append(0);
+      break;
+    }
+    reversed.append(static_cast<int>(parent->getChildIndex(node)));
+    node = parent;
+  }
+  Array<int>& path = result.getIntegers();
+  path.clear();
+  for (unsigned int i = reversed.getCount(); i > 0; --i) path.append(reversed[i - 1]);
+}
+
+void CNodeImplBase::GetNodeIndexPathExpression(BaseString<unsigned short>& result,
+                                               const iNode* relativeTo) const {
+  IntegerArrayValue path;
+  GetNodeIndexPath(path, relativeTo);
+  result.assign(relativeTo == nullptr ? u"/"_w : u""_w);
+  const Array<int>& steps = path.getIntegers();
+  for (unsigned int i = 0; i < steps.getCount(); ++i) {
+    if (i > 0) result.append(u"/"_w);
+    result.append(u"*["_w);
+    const std::string position = std::to_string(steps[i] + 1);
+    for (char digit : position) result.append(static_cast<unsigned short>(digit));
+    result.append(u"]"_w);
+  }
+  if (steps.isEmpty() && relativeTo != nullptr) result.append(u"."_w);
+}
+
+bool CNodeImplBase::CanHaveParentNode() const {
+  return true;
+}
+
+void CNodeImplBase::OnActivateDefault() {}
+
+void CNodeImplBase::OnDeactivateDefault() {}
+
+}  // namespace trel

@@ -1,0 +1,130 @@
+// The host's node storage: qualified name, value, ordered children with parent links, and a
+// property collection created on first request. Node classes derive from iNode (or a class
+// derived from it) and from this base, and forward to it.
+#pragma once
+
+#include "containers/Array.h"
+#include "containers/BaseString.h"
+#include "containers/Ptr.h"
+#include "host/core/Export.h"
+#include "host/core/Object.h"
+#include "host/io/ByteStream.h"
+#include "host/nodes/iNode.h"
+#include "host/properties/Value.h"
+#include "host/properties/iProperty.h"
+
+namespace trel {
+
+/// A qualified name "prefix:local"; the prefix is split off on request and cached.
+class TREL_HOST_API cppNodeQName {
+ public:
+  const unsigned short* getQName() const { return m_qName.c_str(); }
+  void setName(const unsigned short* name);
+  /// Splits the qualified name at its first ':' into prefix and local name.
+  void splitName();
+  bool isSplit() const { return m_split; }
+  /// The prefix after splitName, null when the name has none.
+  const unsigned short* getPrefix() const { return m_prefix.c_str(); }
+  const unsigned short* getLocalName() const;
+
+ private:
+  BaseString<unsigned short> m_qName;
+  BaseString<unsigned short> m_prefix;
+  int m_localStart = 0;
+  bool m_split = false;
+};
+
+/// The context class text of node operations' error lines.
+TREL_HOST_API extern const unsigned short* const ClassName_NodeImpl;
+
+class TREL_HOST_API CNodeImplBase {
+ public:
+  static const ClassTagDecl Tag;
+  /// Message for a null node given to a child operation.
+  static const unsigned short* const NullNodeMsg;
+  /// Message for a node that would become its own ancestor.
+  static const unsigned short* const OwnParentErrMsg;
+
+  CNodeImplBase();
+  CNodeImplBase(const CNodeImplBase&) = delete;
+  CNodeImplBase& operator=(const CNodeImplBase&) = delete;
+  virtual ~CNodeImplBase();
+
+  /// Copies name, value and properties; with deep, the children as clones (cloneNode(true)),
+  /// replacing this node's children. The parent link is kept.
+  void AssignFrom(const CNodeImplBase& source, bool deep);
+  void AssignFrom(const iNode* source, bool deep);
+
+  const Value& GetNodeValue() const;
+  void SetValue(const Value& value);
+  /// Drops value, properties and children; the name too unless keepName.
+  void CleanOutNodeData(bool keepName);
+
+  unsigned int NumChildNodes() const { return m_children.getCount(); }
+  /// The child at index; an index out of range raises InvalidIndexException.
+  iNode* GetChildNode(unsigned int index) const;
+  /// Stores the child at position (the largest unsigned value, or any position past the end,
+  /// appends) and sets its parent link to this node. The child must not have a parent.
+  void AddChildNode(iNode* node, unsigned int position);
+  /// Drops the child at index and clears its parent link.
+  void RemoveChildNode(unsigned int index);
+  /// Puts node at position in place of the child there, whose parent link is cleared.
+  void ReplaceChildNode(iNode* node, unsigned int position);
+  void ClearChildren();
+  /// True when `node` is this node's parent, grandparent, and so on.
+  bool IsAncestorNode(const iNode* node) const;
+  /// Replaces `result` by the children whose names equal `name` with A to Z taken as a to z;
+  /// a null name matches the children without a name.
+  void FindChildNodesByName(const unsigned short* name, NodeReferenceSet& result) const;
+
+  unsigned int NumProperties() const;
+  iPropertyCollection* EnsurePropCollectionExists();
+  iPropertyCollection* FindPropCollection() const;
+  void DeletePropCollection();
+
+  /// Runs a query relative to `self` (this node's iNode); see docs/host.md for the subset.
+  bool RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int flags,
+                     bool& result) const;
+  bool RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int flags,
+                     int& result) const;
+  bool RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int flags,
+                     PropertyReferenceSet& result) const;
+  bool RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int flags,
+                     NodeReferenceSet& result) const;
+  bool RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int flags,
+                     BaseString<unsigned short>& result) const;
+
+  /// Writes the node (and its subtree when withChildren) in the host node format.
+  void SerializeNode(iByteOutputStream& stream, bool withChildren) const;
+  /// Reads a node written by SerializeNode into this node, replacing its data.
+  void DeserializeNode(iByteInputStream& stream, bool withChildren);
+
+  /// Child indexes from `relativeTo` (or the root when null) down to this node.
+  void GetNodeIndexPath(IntegerArrayValue& result, const iNode* relativeTo) const;
+  /// The same path as a query text, for example "/*[1]/*[3]".
+  void GetNodeIndexPathExpression(BaseString<unsigned short>& result,
+                                  const iNode* relativeTo) const;
+
+  virtual iNode* GetINode() = 0;
+  const iNode* GetINode() const { return const_cast<CNodeImplBase*>(this)->GetINode(); }
+  virtual bool CanHaveParentNode() const;
+  virtual void OnActivateDefault();
+  virtual void OnDeactivateDefault();
+
+ protected:
+  cppNodeQName m_qName;
+  iNode* m_pParent = nullptr;
+
+ private:
+  Ptr<Value> m_value;
+  Array<Ptr<iNode>> m_children;
+  Ptr<iPropertyCollection> m_properties;
+};
+
+namespace util::tree {
+/// A new empty node of the class named (a plain node for a null name); null node for a name
+/// that no node class answers.
+TREL_HOST_API void NewNode(Ptr<iNode>& node, const unsigned short* className);
+}  // namespace util::tree
+
+}  // namespace trel

@@ -1,0 +1,25 @@
+// The node interface's identity and the reference sets that queries and searches fill.
+#include "host/nodes/iNode.h"
+
+#include "host/classes/ClassIdentity.h"
+#include "host/properties/iProperty.h"
+
+namespace trel {
+
+const ClassTagDecl iNode::Tag("trel.iNode");
+
+void NodeReferenceSet::add(iNode* node) {
+  m_nodes.append(Ptr<iNode>(node));
+}
+
+void PropertyReferenceSet::add(iProperty* property) {
+  m_properties.append(Ptr<iProperty>(property));
+}
+
+const ClassTag& iNode::getClassTag() const {
+  return Tag;
+}
+
+TREL_SEEK_IDENTITY(iNode, iHaveProperties)
+
+}  // namespace trel

@@ -1,0 +1,169 @@
+// Host values and their texts.
+#include "host/properties/Value.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+#include "host/classes/ClassIdentity.h"
+#include "host/core/WideText.h"
+
+namespace trel {
+
+const ClassTagDecl Value::Tag("trel.Value");
+const ClassTagDecl NullValue::Tag("trel.NullValue");
+const ClassTagDecl StringValue::Tag("trel.StringValue");
+const ClassTagDecl DoubleValue::Tag("trel.DoubleValue");
+const ClassTagDecl IntegerValue::Tag("trel.IntegerValue");
+const ClassTagDecl BooleanValue::Tag("trel.BooleanValue");
+const ClassTagDecl IntegerArrayValue::Tag("trel.IntegerArrayValue");
+
+namespace {
+
+// Widens the ASCII characters of a number's text onto the end of `text`.
+void appendAscii(BaseString<unsigned short>& text, std::string_view ascii) {
+  for (char c : ascii) text.append(static_cast<unsigned short>(static_cast<unsigned char>(c)));
+}
+
+void appendInteger(BaseString<unsigned short>& text, long long value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  appendAscii(text, std::string_view(digits, result.ptr));
+}
+
+// A whole number is written in plain digits; any other finite value in the shortest form that
+// reads back to the same double. Fixed notation of a double needs at most 310 characters.
+void appendDouble(BaseString<unsigned short>& text, double value) {
+  if (std::isnan(value)) return appendAscii(text, "nan");
+  if (std::isinf(value)) return appendAscii(text, value < 0 ? "-inf" : "inf");
+  if (value == 0) value = 0;  // -0.0 has no sign in its text
+  char digits[320];
+  const bool whole = std::trunc(value) == value;
+  const auto result =
+      whole ? std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed)
+            : std::to_chars(digits, digits + sizeof digits, value);
+  appendAscii(text, std::string_view(digits, result.ptr));
+}
+
+// Starts `text` over as an empty, present text.
+void startText(BaseString<unsigned short>& text) {
+  text.assign(u""_w);
+}
+
+}  // namespace
+
+bool Value::getStringIfAvailable(BaseString<unsigned short>& text) const {
+  getString(text);
+  return true;
+}
+
+TREL_SEEK_IDENTITY(Value, CountedObject)
+
+const ClassTag& NullValue::getClassTag() const {
+  return Tag;
+}
+
+void NullValue::getString(BaseString<unsigned short>& text) const {
+  startText(text);
+}
+
+bool NullValue::getStringIfAvailable(BaseString<unsigned short>& text) const {
+  startText(text);
+  return false;
+}
+
+Value* NullValue::copyValue() const {
+  return new NullValue(*this);
+}
+
+TREL_SEEK_IDENTITY(NullValue, Value)
+
+StringValue::StringValue(const unsigned short* text) : m_text(text) {}
+
+StringValue::StringValue(const BaseString<unsigned short>& text) : m_text(text) {}
+
+const ClassTag& StringValue::getClassTag() const {
+  return Tag;
+}
+
+void StringValue::getString(BaseString<unsigned short>& text) const {
+  text.assign(m_text);
+}
+
+Value* StringValue::copyValue() const {
+  return new StringValue(*this);
+}
+
+TREL_SEEK_IDENTITY(StringValue, Value)
+
+DoubleValue::DoubleValue(double value) : m_value(value) {}
+
+const ClassTag& DoubleValue::getClassTag() const {
+  return Tag;
+}
+
+void DoubleValue::getString(BaseString<unsigned short>& text) const {
+  startText(text);
+  appendDouble(text, m_value);
+}
+
+Value* DoubleValue::copyValue() const {
+  return new DoubleValue(*this);
+}
+
+TREL_SEEK_IDENTITY(DoubleValue, Value)
+
+IntegerValue::IntegerValue(long long value) : m_value(value) {}
+
+const ClassTag& IntegerValue::getClassTag() const {
+  return Tag;
+}
+
+void IntegerValue::getString(BaseString<unsigned short>& text) const {
+  startText(text);
+  appendInteger(text, m_value);
+}
+
+Value* IntegerValue::copyValue() const {
+  return new IntegerValue(*this);
+}
+
+TREL_SEEK_IDENTITY(IntegerValue, Value)
+
+BooleanValue::BooleanValue(bool value) : m_value(value) {}
+
+const ClassTag& BooleanValue::getClassTag() const {
+  return Tag;
+}
+
+void BooleanValue::getString(BaseString<unsigned short>& text) const {
+  text.assign(m_value ? u"true"_w : u"false"_w);
+}
+
+Value* BooleanValue::copyValue() const {
+  return new BooleanValue(*this);
+}
+
+TREL_SEEK_IDENTITY(BooleanValue, Value)
+
+IntegerArrayValue::IntegerArrayValue() = default;
+
+const ClassTag& IntegerArrayValue::getClassTag() const {
+  return Tag;
+}
+
+void IntegerArrayValue::getString(BaseString<unsigned short>& text) const {
+  startText(text);
+  for (unsigned int i = 0; i < m_values.getCount(); ++i) {
+    if (i > 0) text.append(static_cast<unsigned short>(','));
+    appendInteger(text, m_values[i]);
+  }
+}
+
+Value* IntegerArrayValue::copyValue() const {
+  return new IntegerArrayValue(*this);
+}
+
+TREL_SEEK_IDENTITY(IntegerArrayValue, Value)
+
+}  // namespace trel

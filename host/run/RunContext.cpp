@@ -1,0 +1,31 @@
+// The run context a component is handed.
+#include "host/run/RunContext.h"
+
+#include "host/classes/ClassIdentity.h"
+#include "host/properties/CPropertyCollection.h"
+
+namespace trel {
+
+const ClassTagDecl RunContext::Tag("trel.RunContext");
+
+RunContext::RunContext(iPropertyCollection* parameters, iContextOwner* owner)
+    : m_parameters(parameters != nullptr ? parameters : CPropertyCollection::newInstance()),
+      m_owner(owner) {}
+
+RunContext::~RunContext() = default;
+
+const ClassTag& RunContext::getClassTag() const {
+  return Tag;
+}
+
+iPropertyCollection* RunContext::getParameters() const {
+  return m_parameters.get();
+}
+
+iContextOwner* RunContext::getOwner() const {
+  return m_owner.get();
+}
+
+TREL_SEEK_IDENTITY(RunContext, iContext)
+
+}  // namespace trel
