@@ -7,6 +7,8 @@
 
 namespace bench {
 
+using namespace trel::literals;
+
 class BenchComponent : public AbstractImagingComponent {
  public:
   OperationInfo getOperationInfo() override {

@@ -11,6 +11,8 @@
 #include "operator/OperationInfo.h"
 #include "operator/OperatorFactory.h"
 
+using namespace trel::literals;
+
 namespace bench {
 
 namespace {

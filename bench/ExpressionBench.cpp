@@ -13,6 +13,8 @@
 #include "host/run/RunGlobals.h"
 #include "tests/fixtures/TestImage.h"
 
+using namespace trel::literals;
+
 namespace bench {
 
 namespace {

@@ -14,6 +14,8 @@
 #include "host/nodes/CNodeImplBase.h"
 #include "host/run/DataRecord.h"
 
+using namespace trel::literals;
+
 namespace bench {
 
 namespace {

@@ -14,6 +14,8 @@
 #include "host/properties/Value.h"
 #include "image/BaseImage.h"
 
+using namespace trel::literals;
+
 namespace bench {
 
 namespace {

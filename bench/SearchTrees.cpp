@@ -8,6 +8,8 @@
 #include "host/nodes/CNodeImplBase.h"
 #include "tests/fixtures/TestImage.h"
 
+using namespace trel::literals;
+
 namespace bench {
 
 namespace {

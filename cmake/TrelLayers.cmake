@@ -85,7 +85,7 @@ set_target_properties(trel_imaging PROPERTIES OUTPUT_NAME trel_imaging VERSION $
 
 # What is built on the library (tools, examples, tests, benchmarks, fuzz targets) includes its own
 # files by their path from the repository root, through a root that holds only those folders.
-trel_layer_root(trel_applications tools examples tests)
+trel_layer_root(trel_applications tools examples tests bench fuzz)
 function(trel_application_includes target)
   target_include_directories(${target} PRIVATE ${TREL_LAYER_ROOTS}/trel_applications)
 endfunction()

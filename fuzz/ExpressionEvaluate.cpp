@@ -11,6 +11,8 @@
 #include "host/nodes/Node.h"
 #include "host/properties/Value.h"
 
+using namespace trel::literals;
+
 namespace {
 
 /// A node with a property of every value type.

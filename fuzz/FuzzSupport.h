@@ -17,6 +17,8 @@
 
 namespace fuzz {
 
+using namespace trel::literals;
+
 /// Stops the run: libFuzzer keeps the input that got here.
 [[noreturn]] inline void fail(const std::string& what) {
   std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());

@@ -9,6 +9,8 @@
 #include "host/io/MemoryStream.h"
 #include "tests/fixtures/TestImage.h"
 
+using namespace trel::literals;
+
 namespace {
 
 trel::Array<unsigned char> written(const TestImage& image) {

@@ -16,6 +16,8 @@
 #include "host/run/RunGlobals.h"
 #include "tests/fixtures/TestComponent.h"
 
+using namespace trel::literals;
+
 namespace {
 
 using WideString = trel::BaseString<unsigned short>;

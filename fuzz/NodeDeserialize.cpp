@@ -10,6 +10,8 @@
 #include "host/io/MemoryStream.h"
 #include "host/nodes/Node.h"
 
+using namespace trel::literals;
+
 namespace {
 
 trel::Array<unsigned char> written(const trel::iNode& node) {

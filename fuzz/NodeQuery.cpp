@@ -12,6 +12,8 @@
 #include "host/properties/Value.h"
 #include "tests/fixtures/TestImage.h"
 
+using namespace trel::literals;
+
 namespace {
 
 trel::Ptr<trel::iNode> named(const unsigned short* name) {

@@ -52,7 +52,10 @@ std::string headerSummary(const AbstractImage& image) {
   unsigned int bytes = 0;
   const HeaderFields header = headerOf(image, bytes);
   std::string sizes;
-  for (int size : header.sizes) sizes += (sizes.empty() ? "" : "x") + std::to_string(size);
+  for (int size : header.sizes) {
+    if (!sizes.empty()) sizes += 'x';
+    sizes += std::to_string(size);
+  }
   return " image " + (sizes.empty() ? std::string("without sizes") : sizes) + ", pixel type " +
          std::to_string(header.pixelType);
 }
