@@ -11,12 +11,13 @@
 #include "host/properties/Value.h"
 #include "host/run/RunContext.h"
 #include "host/run/RunGlobals.h"
-#include "tests/fixtures/TestImage.h"
+#include "tests/support/TestImage.h"
 
 using namespace trel::literals;
 
 namespace bench {
 
+using trel::test::TestImage;
 namespace {
 
 /// An image annotated as the component leaves its outputs, with the tag among the properties.

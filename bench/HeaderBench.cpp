@@ -7,10 +7,11 @@
 
 #include "bench/Profiling.h"
 #include "host/io/MemoryStream.h"
-#include "tests/fixtures/TestImage.h"
+#include "tests/support/TestImage.h"
 
 namespace bench {
 
+using trel::test::TestImage;
 namespace {
 
 /// The example header: flag set, 8 bits and 1 byte per pixel, alignment 4, row width 640,

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "host/nodes/CNodeImplBase.h"
-#include "tests/fixtures/TestImage.h"
+#include "tests/support/TestImage.h"
 
 using namespace trel::literals;
 
 namespace bench {
 
+using trel::test::TestImage;
 namespace {
 
 trel::Ptr<trel::iNode> makeNode(unsigned int position) {

@@ -7,12 +7,13 @@
 #include "fuzz/FuzzSupport.h"
 #include "host/core/Exception.h"
 #include "host/io/MemoryStream.h"
-#include "tests/fixtures/TestImage.h"
+#include "tests/support/TestImage.h"
 
 using namespace trel::literals;
 
 namespace {
 
+using trel::test::TestImage;
 trel::Array<unsigned char> written(const TestImage& image) {
   trel::MemoryOutputStream out;
   image.serialize(out);

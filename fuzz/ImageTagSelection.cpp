@@ -14,7 +14,7 @@
 #include "host/properties/CPropertyCollection.h"
 #include "host/run/RunContext.h"
 #include "host/run/RunGlobals.h"
-#include "tests/fixtures/TestComponent.h"
+#include "tests/support/TestComponent.h"
 
 using namespace trel::literals;
 
@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const trel::Ptr<trel::RunGlobals> globals(new trel::RunGlobals());
   const trel::Ptr<trel::RunContext> context(new trel::RunContext(nullptr, globals.get()));
-  const trel::Ptr<fixtures::TestComponent> component(new fixtures::TestComponent());
+  const trel::Ptr<trel::test::TestComponent> component(new trel::test::TestComponent());
   WideString expectedTag;
   bool global = false;
   const bool wellFormed = tagOf(tagText, expectedTag, global);

@@ -10,12 +10,13 @@
 #include "host/nodes/GroupNode.h"
 #include "host/nodes/Node.h"
 #include "host/properties/Value.h"
-#include "tests/fixtures/TestImage.h"
+#include "tests/support/TestImage.h"
 
 using namespace trel::literals;
 
 namespace {
 
+using trel::test::TestImage;
 trel::Ptr<trel::iNode> named(const unsigned short* name) {
   trel::Ptr<trel::iNode> node(trel::Node::newInstance());
   node->setName(name);

@@ -8,16 +8,17 @@
 #include "host/properties/Value.h"
 #include "host/run/RunContext.h"
 #include "host/run/RunGlobals.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/fixtures/TestComponent.h"
+#include "tests/support/ImagingRun.h"
+#include "tests/support/TestComponent.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using fixtures::makeImage;
-using fixtures::TestComponent;
+using trel::test::makeImage;
+using trel::test::TestComponent;
+using trel::test::TestImage;
 using trel::test::utf8;
 using trel::test::wide;
 
@@ -98,7 +99,7 @@ TEST_F(BasicImagePropertiesTest, WritesGeometryPixelTypeAndIntensityInOrder) {
 
 TEST_F(BasicImagePropertiesTest, WritesTheCurrentValuesAgainAndIgnoresANullImage) {
   trel::Ptr<TestImage> image = makeImage("image", 10, 20);
-  fixtures::setText(image, "ImageTag", "kept");
+  trel::test::setText(image, "ImageTag", "kept");
   component->addBasicImageProperties(image);
   image->setWidth(11);
   image->setPixelType(PIXEL_TYPE_SHORT);
@@ -113,7 +114,7 @@ TEST_F(BasicImagePropertiesTest, WritesTheCurrentValuesAgainAndIgnoresANullImage
 
 TEST_F(BasicImagePropertiesTest, AllocationFailureIsReportedWithTheOperation) {
   trel::Ptr<TestImage> image = makeImage("image", 10, 20);
-  fixtures::setText(image, "ImageTag", "T");
+  trel::test::setText(image, "ImageTag", "T");
   // The first allocation is the value of "Width"; later ones fail further on.
   trel::AllocBase::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(component->addBasicImageProperties(image), trel::Exception,

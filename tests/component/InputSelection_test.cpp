@@ -6,18 +6,18 @@
 
 #include "host/properties/CPropertyCollection.h"
 #include "host/run/DataRecord.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/fixtures/TestComponent.h"
+#include "tests/support/ImagingRun.h"
+#include "tests/support/TestComponent.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using fixtures::makeImage;
-using fixtures::makeNode;
-using fixtures::setText;
-using fixtures::TestComponent;
+using trel::test::makeImage;
+using trel::test::makeNode;
+using trel::test::setText;
+using trel::test::TestComponent;
 using trel::test::utf8;
 using trel::test::wide;
 using NodePtr = trel::Ptr<trel::iNode>;
@@ -32,7 +32,7 @@ std::string nameOf(const NodePtr& node) {
   return node ? trel::toUtf8(node->getName()) : "<null>";
 }
 
-class InputSelectionTest : public fixtures::ImagingTest {
+class InputSelectionTest : public trel::test::ImagingTest {
  protected:
   /// The text of the only input expression, "<null>" for a null entry.
   std::string onlyExpression() const {

@@ -7,16 +7,17 @@
 #include "host/core/AllocBase.h"
 #include "host/core/LeakDetector.h"
 #include "operator/OperatorFactory.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/fixtures/TestComponent.h"
+#include "tests/support/ImagingRun.h"
+#include "tests/support/TestComponent.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using fixtures::OperatorLog;
-using fixtures::TestComponent;
+using trel::test::OperatorLog;
+using trel::test::TestComponent;
+using trel::test::TestImage;
 using trel::test::utf8;
 using trel::test::wide;
 
@@ -60,11 +61,11 @@ TEST(ComponentIdentity, CannotBeCopiedClonedOrCreatedByName) {
   EXPECT_THROW_MESSAGE(trel::newInstance(wide(ComponentTag)), trel::Exception, refused);
 }
 
-class LifecycleTest : public fixtures::ImagingTest {
+class LifecycleTest : public trel::test::ImagingTest {
  protected:
   /// The master file then names a global variable that does not exist.
   void breakFactoryConfiguration() {
-    run.setGlobal(fixtures::MasterVariable,
+    run.setGlobal(trel::test::MasterVariable,
                   run.directory().write("broken.cfg", "/test/imaging/Undefined;master;third;x\n"));
   }
 
@@ -82,7 +83,7 @@ TEST_F(LifecycleTest, InitializeBuildsTheOperatorNamedByTheComponentFromTheImple
   EXPECT_EQ(component->onInitialize(run.context()), 1);
 
   ASSERT_TRUE(component->m_operator);
-  EXPECT_EQ(utf8(component->m_operator->getOperationName()), "TestOperator");
+  EXPECT_EQ(utf8(component->m_operator->getOperationName()), "TestLibrary/CopyImage");
   EXPECT_EQ(utf8(component->m_implementation), "TestLibrary");
   EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
   EXPECT_FALSE(component->m_overwriteInput);
@@ -120,7 +121,7 @@ TEST_F(LifecycleTest, FailedFactoryConfigurationIsReportedWithRcMinus4) {
 }
 
 TEST_F(LifecycleTest, AnEmptyMasterPathPassesTheFactoryMessageOn) {
-  run.setGlobal(fixtures::MasterVariable, "");
+  run.setGlobal(trel::test::MasterVariable, "");
   EXPECT_THROW_MESSAGE(
       component->onInitialize(run.context()), trel::Exception,
       std::string(
@@ -162,8 +163,8 @@ TEST_F(LifecycleTest, TheImplementationParameterIsRequired) {
 }
 
 TEST_F(LifecycleTest, ProcessWithoutOperatorRaisesUnchangedAndEmptiesTheNodeLists) {
-  component->m_inputNodes.append(fixtures::makeNode("in"));
-  component->m_outputNodes.append(fixtures::makeNode("out"));
+  component->m_inputNodes.append(trel::test::makeNode("in"));
+  component->m_outputNodes.append(trel::test::makeNode("out"));
   EXPECT_THROW_MESSAGE(component->onProcess(run.context(), nullptr), trel::Exception,
                        "Cannot dereference a NULL pointer");
   EXPECT_TRUE(component->m_inputNodes.isEmpty());
@@ -172,7 +173,7 @@ TEST_F(LifecycleTest, ProcessWithoutOperatorRaisesUnchangedAndEmptiesTheNodeList
 
 TEST_F(LifecycleTest, ProcessInitializesTheOperatorOnceAndHandsItTheListsAsTheyStand) {
   component->onInitialize(run.context());
-  trel::Ptr<TestImage> image = fixtures::makeImage("in");
+  trel::Ptr<TestImage> image = trel::test::makeImage("in");
   component->m_inputNodes.append(trel::Ptr<trel::iNode>(image.get()));
   component->addToExpressionList(wide("Width > 2"), run.context(), component->m_expressions);
 
@@ -193,14 +194,14 @@ TEST_F(LifecycleTest, ProcessInitializesTheOperatorOnceAndHandsItTheListsAsTheyS
 
 TEST_F(LifecycleTest, ANewOperatorOfASecondInitializationIsInitializedOnItsFirstRecord) {
   component->onInitialize(run.context());
-  component->m_inputNodes.append(fixtures::makeNode("in"));
+  component->m_inputNodes.append(trel::test::makeNode("in"));
   component->onProcess(run.context(), nullptr);
   const BaseOperator* first = component->m_operator.get();
 
   component->onInitialize(run.context());
   EXPECT_NE(component->m_operator.get(), first);
   EXPECT_FALSE(component->m_operatorInitialized);
-  component->m_inputNodes.append(fixtures::makeNode("in"));
+  component->m_inputNodes.append(trel::test::makeNode("in"));
   component->onProcess(run.context(), nullptr);
   EXPECT_EQ(OperatorLog::get().initializeCalls, 2);
 }
@@ -219,7 +220,7 @@ TEST_F(LifecycleTest, ProcessFailuresKeepTheirMessageOrNameTheCallback) {
     SCOPED_TRACE(c.message);
     trel::Ptr<TestComponent> failing = new TestComponent(c.operation);
     failing->onInitialize(run.context());
-    failing->m_inputNodes.append(fixtures::makeNode("in"));
+    failing->m_inputNodes.append(trel::test::makeNode("in"));
     EXPECT_THROW_MESSAGE(failing->onProcess(run.context(), nullptr), trel::Exception, c.message);
     EXPECT_EQ(failing->m_inputNodes.isEmpty(), c.emptiesNodeLists);
   }
@@ -227,7 +228,7 @@ TEST_F(LifecycleTest, ProcessFailuresKeepTheirMessageOrNameTheCallback) {
 
 TEST_F(LifecycleTest, AnAllocationFailureInProcessCarriesItsOwnDescription) {
   component->onInitialize(run.context());
-  component->m_inputNodes.append(fixtures::makeNode("in"));
+  component->m_inputNodes.append(trel::test::makeNode("in"));
   component->onProcess(run.context(), nullptr);
   // The next allocation is the operator's new output image.
   trel::AllocBase::failAllocationAfter(1);

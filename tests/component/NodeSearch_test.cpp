@@ -11,18 +11,19 @@
 #include "host/properties/Value.h"
 #include "host/run/RunContext.h"
 #include "host/run/RunGlobals.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/fixtures/TestComponent.h"
+#include "tests/support/ImagingRun.h"
+#include "tests/support/TestComponent.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using fixtures::makeImage;
-using fixtures::makeNode;
-using fixtures::setText;
-using fixtures::TestComponent;
+using trel::test::makeImage;
+using trel::test::makeNode;
+using trel::test::setText;
+using trel::test::TestComponent;
+using trel::test::TestImage;
 using trel::test::wide;
 using NodePtr = trel::Ptr<trel::iNode>;
 using ExpressionPtr = trel::Ptr<trel::iExpression>;

@@ -6,21 +6,21 @@
 
 #include "globals/GlobalImageStore.h"
 #include "host/run/DataRecord.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/fixtures/TestComponent.h"
+#include "tests/support/ImagingRun.h"
+#include "tests/support/TestComponent.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using fixtures::makeImage;
-using fixtures::makeNode;
-using fixtures::OperatorLog;
-using fixtures::setText;
-using fixtures::TestComponent;
-using fixtures::textOf;
-using fixtures::treeOf;
+using trel::test::makeImage;
+using trel::test::makeNode;
+using trel::test::OperatorLog;
+using trel::test::setText;
+using trel::test::TestComponent;
+using trel::test::textOf;
+using trel::test::treeOf;
 using NodePtr = trel::Ptr<trel::iNode>;
 using RecordPtr = trel::Ptr<trel::DataRecord>;
 
@@ -69,7 +69,7 @@ std::string annotations(trel::iNode* node) {
   return text;
 }
 
-class OneInputOneOutputTest : public fixtures::ImagingTest {
+class OneInputOneOutputTest : public trel::test::ImagingTest {
  protected:
   /// A component initialised for one input by position, with the given output behaviour.
   trel::Ptr<TestComponent> initialized(const unsigned short* operation, const char* behaviour) {
@@ -292,7 +292,7 @@ class CountingComponent : public TestComponent {
  protected:
   void addBasicImageProperties(BaseImage* image) override {
     ++calls;
-    fixtures::setText(image, "Counted", "yes");
+    trel::test::setText(image, "Counted", "yes");
   }
 };
 

@@ -4,17 +4,17 @@
 #include <string>
 
 #include "host/properties/Value.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/fixtures/TestComponent.h"
+#include "tests/support/ImagingRun.h"
+#include "tests/support/TestComponent.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using fixtures::makeNode;
-using fixtures::setText;
-using fixtures::TestComponent;
+using trel::test::makeNode;
+using trel::test::setText;
+using trel::test::TestComponent;
 using trel::test::wide;
 using NodePtr = trel::Ptr<trel::iNode>;
 using WideString = trel::BaseString<unsigned short>;

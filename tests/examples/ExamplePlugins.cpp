@@ -19,7 +19,7 @@ class ModulesEnvironment : public ::testing::Environment {
     s_components = std::make_unique<Loader>(TREL_EXAMPLE_COMPONENTS_MODULE);
   }
   void TearDown() override {
-    FactoryReset::toUnconfigured();
+    FactoryAccess::toUnconfigured();
     s_components.reset();
     s_operators.reset();
   }
@@ -42,7 +42,7 @@ ExampleRun::ExampleRun()
     : m_globals(new RunGlobals()),
       m_parameters(new CPropertyCollection()),
       m_context(new RunContext(m_parameters, m_globals)) {
-  FactoryReset::toUnconfigured();
+  FactoryAccess::toUnconfigured();
   m_globals->setGlobalVariable(u"/korvane/imaging/Imaging_MasterFactory_ConfigPath"_w,
                                wide(kExamplesDir + "/config/master.cfg").c_str());
   m_globals->setGlobalVariable(u"/korvane/imaging/Example_LibraryConfigPath"_w,
@@ -51,7 +51,7 @@ ExampleRun::ExampleRun()
 }
 
 ExampleRun::~ExampleRun() {
-  FactoryReset::toUnconfigured();
+  FactoryAccess::toUnconfigured();
 }
 
 void ExampleRun::setParameter(const std::string& name, const std::string& text) {

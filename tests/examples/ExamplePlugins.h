@@ -14,7 +14,7 @@
 #include "host/properties/CPropertyCollection.h"
 #include "host/run/RunContext.h"
 #include "host/run/RunGlobals.h"
-#include "tests/fixtures/FactoryReset.h"
+#include "tests/support/FactoryState.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestTrees.h"
 
@@ -25,8 +25,6 @@ struct ExampleModules {
   static Loader& operators();
   static Loader& components();
 };
-
-using fixtures::FactoryReset;
 
 inline const std::string kExamplesDir = TREL_EXAMPLES_DIR;
 

@@ -10,16 +10,17 @@
 #include "host/run/DataRecord.h"
 #include "host/run/RunContext.h"
 #include "host/run/RunGlobals.h"
-#include "tests/fixtures/ImagingRun.h"
+#include "tests/support/ImagingRun.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using fixtures::makeImage;
-using fixtures::makeNode;
-using fixtures::treeOf;
+using trel::test::makeImage;
+using trel::test::makeNode;
+using trel::test::TestImage;
+using trel::test::treeOf;
 using trel::test::wide;
 
 const trel::ClassTag GroupNodeTag("KorVane.data.GroupNode");
@@ -27,7 +28,7 @@ const trel::ClassTag GroupNodeTag("KorVane.data.GroupNode");
 /// A tagged image, not yet referenced.
 TestImage* taggedImage(const char* name, const char* tag) {
   TestImage* image = makeImage(name);
-  fixtures::setText(image, "ImageTag", tag);
+  trel::test::setText(image, "ImageTag", tag);
   return image;
 }
 
@@ -149,7 +150,7 @@ TEST_F(GlobalImageStoreTest, AGroupNodeMadeForAFailedMoveStays) {
 
 TEST_F(GlobalImageStoreTest, OnlyImagesAreFoundAndOnlyDirectChildrenAreGlobal) {
   trel::Ptr<trel::iNode> plain = makeNode("plain");
-  fixtures::setText(plain, "ImageTag", "Scan1");
+  trel::test::setText(plain, "ImageTag", "Scan1");
   group(true)->appendChild(plain);
   EXPECT_EQ(trel::imaging::findGlobalImage(u"Scan1"_w, context.get()), nullptr);
   EXPECT_THROW_MESSAGE(

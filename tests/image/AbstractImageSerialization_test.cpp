@@ -13,8 +13,8 @@
 #include "host/io/MemoryStream.h"
 #include "host/properties/Value.h"
 #include "image/AbstractImage.h"
-#include "tests/fixtures/TestImage.h"
 #include "tests/support/TestArrays.h"
+#include "tests/support/TestImage.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
@@ -24,6 +24,7 @@ namespace {
 using trel::Ptr;
 using trel::test::arrayOf;
 using trel::test::elements;
+using trel::test::TestImage;
 using Bytes = std::vector<unsigned char>;
 
 Bytes serialized(const AbstractImage& image) {

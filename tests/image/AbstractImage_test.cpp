@@ -9,9 +9,9 @@
 #include "containers/Ptr.h"
 #include "host/core/AllocBase.h"
 #include "host/properties/Value.h"
-#include "tests/fixtures/TestImage.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestArrays.h"
+#include "tests/support/TestImage.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
@@ -21,6 +21,7 @@ namespace {
 using trel::Ptr;
 using trel::test::arrayOf;
 using trel::test::elements;
+using trel::test::TestImage;
 
 // Everything but the header flag and the byte alignment is the same in both starting states.
 void expectEmptyHeader(const TestImage& image) {

@@ -9,7 +9,7 @@
 #include "host/core/LeakDetector.h"
 #include "host/properties/Value.h"
 #include "image/AbstractImage.h"
-#include "tests/fixtures/TestImage.h"
+#include "tests/support/TestImage.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
@@ -17,6 +17,7 @@ using namespace trel::literals;
 namespace {
 
 using trel::Ptr;
+using trel::test::TestImage;
 
 std::string text(const unsigned short* units) {
   return trel::toUtf8(units);

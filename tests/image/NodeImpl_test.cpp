@@ -10,7 +10,7 @@
 #include "host/io/MemoryStream.h"
 #include "host/properties/Value.h"
 #include "image/BaseImage.h"
-#include "tests/fixtures/TestImage.h"
+#include "tests/support/TestImage.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
@@ -18,6 +18,7 @@ using namespace trel::literals;
 namespace {
 
 using trel::Ptr;
+using trel::test::TestImage;
 using Node = NodeImpl<BaseImage, trel::iNode>;
 
 std::string text(const unsigned short* units) {

@@ -4,15 +4,18 @@
 
 #include "host/core/LeakDetector.h"
 #include "host/nodes/Node.h"
-#include "tests/fixtures/TestImage.h"
-#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/FactoryConfiguration.h"
+#include "tests/support/FactoryState.h"
+#include "tests/support/TestImage.h"
+#include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using optest::TestOperator;
+using trel::test::TestImage;
+using trel::test::TestOperator;
 using NodeList = BaseOperator::NodeList;
 
 trel::Ptr<TestOperator> newOperator(int inputs) {

@@ -9,13 +9,15 @@
 #include "host/core/AllocBase.h"
 #include "host/core/LeakDetector.h"
 #include "operator/SingleLibraryFactoryManager.h"
-#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/FactoryConfiguration.h"
+#include "tests/support/FactoryState.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using optest::paths;
+using trel::test::paths;
 using trel::test::TempDirectory;
 using Fields = std::array<std::string, 4>;
 using ManagerList = SingleLibraryFactoryManager::ManagerList;
@@ -322,13 +324,13 @@ TEST(ConfigFileFill, ReadsEveryReadableFileInPathOrder) {
 TEST(ConfigFileFill, NothingReadGivesZero) {
   TempDirectory directory;
   const std::string comments = directory.write("comments.cfg", "// nothing here\n\n");
-  optest::PathList list = paths({directory.path("missing.cfg"), comments, directory.path("")});
+  trel::test::PathList list = paths({directory.path("missing.cfg"), comments, directory.path("")});
   list.append(trel::BaseString<unsigned short>());
   ManagerList managers;
   EXPECT_EQ(SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(list, managers),
             0);
-  EXPECT_EQ(SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(optest::PathList(),
-                                                                                 managers),
+  EXPECT_EQ(SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(
+                trel::test::PathList(), managers),
             0);
   EXPECT_TRUE(managers.isEmpty());
 }
@@ -356,7 +358,7 @@ TEST(ConfigFileFill, PathThatIsNotEightBitTextStopsTheFill) {
 TEST(ConfigFileFill, PathUnitsAreTheBytesOfTheFileName) {
   TempDirectory directory;
   const std::string path = directory.write("caf\xE9.cfg", "GlobalOne;LibraryOne;1;FactoryOne\n");
-  optest::PathList list;
+  trel::test::PathList list;
   trel::BaseString<unsigned short> bytes(path.c_str());  // each byte one unit, 0xE9 included
   list.append(bytes);
   ManagerList managers;

@@ -10,15 +10,17 @@
 
 #include "host/core/LeakDetector.h"
 #include "operator/OperatorFactory.h"
-#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/FactoryConfiguration.h"
+#include "tests/support/FactoryState.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using FactoryConcurrency = optest::FactoryStateTest;
+using FactoryConcurrency = trel::test::UnconfiguredFactoryTest;
 
 struct Outcome {
   int status = -100;
@@ -30,15 +32,15 @@ TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
   constexpr int kThreads = 8;
   constexpr int kRequestsPerThread = 50;
   trel::test::TempDirectory directory;
-  optest::GlobalsContext globals;
+  trel::test::GlobalsContext globals;
   globals.set(
       "FiltersConfigPath",
       directory.write("filters.cfg",
-                      optest::libraryLine("Other", "TestOperators.data.RefusingFactory") +
-                          optest::libraryLine("Filters", "TestOperators.data.InvertFactory")));
+                      trel::test::libraryLine("Other", "TestOperators.data.RefusingFactory") +
+                          trel::test::libraryLine("Filters", "TestOperators.data.InvertFactory")));
   globals.set("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
               directory.write("master.cfg", "FiltersConfigPath;master line;third;unused\n"));
-  const int created = optest::InvertFactory::counters.created;
+  const int created = trel::test::TestLibrary::invert().created;
   const long managers = trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager");
 
   std::vector<Outcome> outcomes(kThreads);
@@ -59,7 +61,7 @@ TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
         for (int i = 0; i < kRequestsPerThread; ++i) {
           OperationInfo info(u"Invert"_w, u"Filters"_w, u"1.0"_w);
           const trel::Ptr<BaseOperator> op = OperatorFactory::newInstanceOfOperator(info);
-          if (optest::builtBy(op) == "InvertFactory/Invert") ++outcome.built;
+          if (trel::test::builtBy(op) == "InvertFactory/Invert") ++outcome.built;
         }
       } catch (const std::exception& e) {
         outcome.error += e.what();
@@ -76,7 +78,7 @@ TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
     EXPECT_EQ(outcome.built, kRequestsPerThread);
   }
   EXPECT_EQ(configuredNow, 1);
-  EXPECT_EQ(optest::InvertFactory::counters.created, created + 1);
+  EXPECT_EQ(trel::test::TestLibrary::invert().created, created + 1);
   EXPECT_EQ(trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager"),
             managers + 2);
 }

@@ -6,29 +6,33 @@
 
 #include "host/core/AllocBase.h"
 #include "host/core/LeakDetector.h"
-#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/FactoryConfiguration.h"
+#include "tests/support/FactoryState.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using optest::builtBy;
-using optest::libraryLine;
-using optest::ManagerAccess;
-using optest::paths;
+using trel::test::builtBy;
+using trel::test::FactoryAccess;
+using trel::test::libraryLine;
+using trel::test::paths;
 using trel::test::TempDirectory;
 
 constexpr const char* kInvert = "TestOperators.data.InvertFactory";
 constexpr const char* kSecond = "TestOperators.data.SecondInvertFactory";
 constexpr const char* kRefusing = "TestOperators.data.RefusingFactory";
+/// Registered only while a test makes it so.
+constexpr const char* kLateFactory = "TestOperators.data.LateFactory";
 
 long liveLibraryManagers() {
   return trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager");
 }
 
-class OperatorFactoryManagerTest : public optest::FactoryStateTest {
+class OperatorFactoryManagerTest : public trel::test::UnconfiguredFactoryTest {
  protected:
   /// Stores one library configuration file holding `content` as the process's path list.
   void configure(const std::string& content) {
@@ -45,15 +49,15 @@ class OperatorFactoryManagerTest : public optest::FactoryStateTest {
   }
 
   TempDirectory m_directory;
-  ManagerAccess m_manager;
+  FactoryAccess m_manager;
 };
 
 TEST_F(OperatorFactoryManagerTest, PathListIsSetOncePerProcess) {
   EXPECT_EQ(m_manager.setManagersConfigFilePaths(paths({"/first.cfg", "/second.cfg"})), 0);
   EXPECT_EQ(m_manager.setManagersConfigFilePaths(paths({"/other.cfg"})), -1);
 
-  ManagerAccess another;
-  optest::PathList seen = paths({"/stale.cfg"});
+  FactoryAccess another;
+  trel::test::PathList seen = paths({"/stale.cfg"});
   EXPECT_EQ(another.getManagersConfigFilePaths(seen), 0);
   ASSERT_EQ(seen.getCount(), 2u);
   EXPECT_EQ(trel::test::utf8(seen[0]), "/first.cfg");
@@ -102,12 +106,12 @@ TEST_F(OperatorFactoryManagerTest, UnsetLibraryNameMatchesNoConfiguredLine) {
 TEST_F(OperatorFactoryManagerTest, FirstMatchingLibraryThatBuildsWins) {
   configure(libraryLine("Other", kInvert) + libraryLine("Filters", kRefusing) +
             libraryLine("Filters", kSecond) + libraryLine("Filters", kInvert));
-  const int refusals = optest::RefusingFactory::counters.requests;
-  const int unused = optest::InvertFactory::counters.created;
+  const int refusals = trel::test::TestLibrary::refusing().requests;
+  const int unused = trel::test::TestLibrary::invert().created;
   EXPECT_EQ(build("Invert", "Filters"), "SecondInvertFactory/Invert");
-  EXPECT_EQ(optest::RefusingFactory::counters.requests, refusals + 1);
+  EXPECT_EQ(trel::test::TestLibrary::refusing().requests, refusals + 1);
   // Libraries after the one that built, and libraries of other names, are never reached.
-  EXPECT_EQ(optest::InvertFactory::counters.created, unused);
+  EXPECT_EQ(trel::test::TestLibrary::invert().created, unused);
 }
 
 TEST_F(OperatorFactoryManagerTest, FilesAreReadInPathOrder) {
@@ -120,26 +124,26 @@ TEST_F(OperatorFactoryManagerTest, FilesAreReadInPathOrder) {
 }
 
 TEST_F(OperatorFactoryManagerTest, UnknownFactoryClassGivesNullAndIsAskedForAgain) {
-  configure(libraryLine("Filters", optest::LateFactoryClass::kName));
+  configure(libraryLine("Filters", kLateFactory));
   EXPECT_EQ(build("Invert", "Filters"), "<null>");
-  const optest::LateFactoryClass registered;
+  const trel::test::TestLibraryClass registered(kLateFactory, trel::test::TestLibrary::invert());
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
 }
 
 TEST_F(OperatorFactoryManagerTest, LibraryManagersAreLoadedOnceAndSharedByCopies) {
   configure(libraryLine("Filters", kInvert));
   const long managers = liveLibraryManagers();
-  const int created = optest::InvertFactory::counters.created;
+  const int created = trel::test::TestLibrary::invert().created;
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
   EXPECT_EQ(liveLibraryManagers(), managers + 1);
 
-  ManagerAccess copy(m_manager);
+  FactoryAccess copy(m_manager);
   OperationInfo info(u"Invert"_w, u"Filters"_w, u"1.0"_w);
   trel::Ptr<BaseOperator> built(copy.constructOperator(info));
   EXPECT_EQ(builtBy(built), "InvertFactory/Invert");
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
   EXPECT_EQ(liveLibraryManagers(), managers + 1);
-  EXPECT_EQ(optest::InvertFactory::counters.created, created + 1);
+  EXPECT_EQ(trel::test::TestLibrary::invert().created, created + 1);
 }
 
 TEST_F(OperatorFactoryManagerTest, FilesWithoutConfigurationAreReadAgainOnEveryRequest) {

@@ -6,18 +6,20 @@
 
 #include "host/core/LeakDetector.h"
 #include "operator/OperatorFactory.h"
-#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/FactoryConfiguration.h"
+#include "tests/support/FactoryState.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using optest::builtBy;
-using optest::libraryLine;
-using optest::ManagerAccess;
-using optest::paths;
+using trel::test::builtBy;
+using trel::test::FactoryAccess;
+using trel::test::libraryLine;
+using trel::test::paths;
 
 constexpr const char* kMasterVariable = "/korvane/imaging/Imaging_MasterFactory_ConfigPath";
 
@@ -26,7 +28,7 @@ std::string masterLine(const std::string& globalVariable) {
 }
 
 std::vector<std::string> configuredPaths() {
-  optest::PathList stored;
+  trel::test::PathList stored;
   EXPECT_EQ(OperatorFactory::getOperatorFactoryConfigFilePaths(stored), 0);
   std::vector<std::string> texts;
   for (const auto& path : stored) texts.push_back(trel::test::utf8(path));
@@ -38,7 +40,7 @@ std::string build(const std::string& operation, const std::string& library) {
   return builtBy(OperatorFactory::newInstanceOfOperator(info));
 }
 
-class OperatorFactoryTest : public optest::FactoryStateTest {
+class OperatorFactoryTest : public trel::test::UnconfiguredFactoryTest {
  protected:
   /// Writes the master file and points the master global variable at it.
   void master(const std::string& content) {
@@ -52,7 +54,7 @@ class OperatorFactoryTest : public optest::FactoryStateTest {
   }
 
   trel::test::TempDirectory m_directory;
-  optest::GlobalsContext m_globals;
+  trel::test::GlobalsContext m_globals;
 };
 
 TEST_F(OperatorFactoryTest, MasterVariableName) {
@@ -119,7 +121,7 @@ TEST_F(OperatorFactoryTest, ConfiguresOnceFromTheGlobalsTheMasterFileNames) {
   // Configured once: neither a second configuration nor new paths change anything.
   master(masterLine("ShortLine"));
   EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 2);
-  EXPECT_EQ(ManagerAccess::setOperatorFactoryConfigFilePaths(paths({"/elsewhere.cfg"})), -1);
+  EXPECT_EQ(FactoryAccess::setOperatorFactoryConfigFilePaths(paths({"/elsewhere.cfg"})), -1);
   EXPECT_EQ(configuredPaths(), (std::vector<std::string>{filters, more}));
 
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
@@ -128,19 +130,19 @@ TEST_F(OperatorFactoryTest, ConfiguresOnceFromTheGlobalsTheMasterFileNames) {
 }
 
 // A manager that holds no paths and refuses to store any.
-class PathRefusingManager : public ManagerAccess {
+class PathRefusingManager : public FactoryAccess {
  public:
-  int setManagersConfigFilePaths(const optest::PathList&) override { return -1; }
+  int setManagersConfigFilePaths(const trel::test::PathList&) override { return -1; }
 };
 
 // Makes the static operations use another manager for as long as it lives.
 class ManagerSwap {
  public:
   explicit ManagerSwap(OperatorFactory& manager)
-      : m_previous(ManagerAccess::m_pOperatorFactoryManager.exchange(&manager)) {}
+      : m_previous(FactoryAccess::m_pOperatorFactoryManager.exchange(&manager)) {}
   ManagerSwap(const ManagerSwap&) = delete;
   ManagerSwap& operator=(const ManagerSwap&) = delete;
-  ~ManagerSwap() { ManagerAccess::m_pOperatorFactoryManager.store(m_previous); }
+  ~ManagerSwap() { FactoryAccess::m_pOperatorFactoryManager.store(m_previous); }
 
  private:
   OperatorFactory* m_previous;
@@ -162,7 +164,7 @@ TEST_F(OperatorFactoryTest, PathsThatCannotBeStoredGiveMinusFour) {
 TEST_F(OperatorFactoryTest, PathsStoredDirectlyConfigureTheFactory) {
   const std::string path =
       m_directory.write("library.cfg", libraryLine("Filters", "TestOperators.data.InvertFactory"));
-  EXPECT_EQ(ManagerAccess::setOperatorFactoryConfigFilePaths(paths({path})), 0);
+  EXPECT_EQ(FactoryAccess::setOperatorFactoryConfigFilePaths(paths({path})), 0);
   EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
   EXPECT_EQ(OperatorFactory::configureOperatorFactory(nullptr), 2);
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
@@ -171,7 +173,7 @@ TEST_F(OperatorFactoryTest, PathsStoredDirectlyConfigureTheFactory) {
 TEST_F(OperatorFactoryTest, ReleasedLibraryFactoriesAreLoadedAgainOnTheNextRequest) {
   const std::string path =
       m_directory.write("library.cfg", libraryLine("Filters", "TestOperators.data.InvertFactory"));
-  EXPECT_EQ(ManagerAccess::setOperatorFactoryConfigFilePaths(paths({path})), 0);
+  EXPECT_EQ(FactoryAccess::setOperatorFactoryConfigFilePaths(paths({path})), 0);
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
   const char* managers = "KorVane.data.SingleLibraryFactoryManager";
   const long held = trel::LeakDetector::liveCount(managers);

@@ -8,16 +8,18 @@
 
 #include "host/classes/Class.h"
 #include "operator/SingleLibraryFactoryManager.h"
-#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/FactoryConfiguration.h"
+#include "tests/support/FactoryState.h"
+#include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using optest::InvertFactory;
-using optest::ManagerAccess;
-using optest::TestOperator;
+using trel::test::FactoryAccess;
+using trel::test::TestOperator;
+using trel::test::TestOperatorLibrary;
 
 TEST(OperatorIdentity, ClassObjectsAreRegisteredUnderTheirTags) {
   const std::string tags[] = {
@@ -41,7 +43,7 @@ TEST(OperatorIdentity, ClassObjectsAreRegisteredUnderTheirTags) {
 
 TEST(OperatorIdentity, ObjectsAnswerTheirClassAndItsBases) {
   const trel::Ptr<TestOperator> op(new TestOperator(u"Invert"_w, 1, 1));
-  const trel::Ptr<InvertFactory> factory(InvertFactory::newInstance());
+  const trel::Ptr<TestOperatorLibrary> factory(TestOperatorLibrary::newInstance());
   const trel::Ptr<OperationInfo> operation(OperationInfo::newInstance());
   const trel::Ptr<LibraryFactoryInfo> record(LibraryFactoryInfo::newInstance());
   const trel::Ptr<SingleLibraryFactoryManager> library(SingleLibraryFactoryManager::newInstance());
@@ -61,8 +63,8 @@ TEST(OperatorIdentity, ObjectsAnswerTheirClassAndItsBases) {
        {BaseOperatorFactory::Tag, OperationInfo::Tag}},
       {"library factory",
        factory.get(),
-       "TestOperators.data.InvertFactory",
-       {InvertFactory::Tag, AbstractLibraryFactory::Tag, BaseOperatorFactory::Tag,
+       "KorVane.test.TestOperatorLibraryFactory",
+       {TestOperatorLibrary::Tag, AbstractLibraryFactory::Tag, BaseOperatorFactory::Tag,
         trel::CountedObject::Tag},
        {OperatorFactory::Tag, SingleLibraryFactoryManager::Tag, BaseOperator::Tag}},
       {"operation",

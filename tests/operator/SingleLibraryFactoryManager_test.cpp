@@ -3,17 +3,20 @@
 
 #include "host/core/LeakDetector.h"
 #include "operator/SingleLibraryFactoryManager.h"
-#include "tests/operator/OperatorFixtures.h"
+#include "tests/support/FactoryConfiguration.h"
+#include "tests/support/FactoryState.h"
+#include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using optest::builtBy;
-using optest::InvertFactory;
-using optest::RefusingFactory;
+using trel::test::builtBy;
 using trel::test::wide;
+
+/// Registered only while a test makes it so.
+constexpr const char* kLateFactory = "TestOperators.data.LateFactory";
 
 trel::Ptr<SingleLibraryFactoryManager> managerFor(const std::string& factoryClass) {
   trel::Ptr<SingleLibraryFactoryManager> manager(SingleLibraryFactoryManager::newInstance());
@@ -60,9 +63,9 @@ TEST(SingleLibraryFactoryManager, RecordGoesInAndOutByCopy) {
 }
 
 TEST(SingleLibraryFactoryManager, CreatesItsFactoryOnceAndPassesItsAnswerOn) {
-  const int created = InvertFactory::counters.created;
+  const int created = trel::test::TestLibrary::invert().created;
   trel::Ptr<SingleLibraryFactoryManager> manager = managerFor("TestOperators.data.InvertFactory");
-  EXPECT_EQ(InvertFactory::counters.created, created);
+  EXPECT_EQ(trel::test::TestLibrary::invert().created, created);
 
   OperationInfo info = invert();
   trel::Ptr<BaseOperator> first(manager->constructOperator(info));
@@ -74,36 +77,36 @@ TEST(SingleLibraryFactoryManager, CreatesItsFactoryOnceAndPassesItsAnswerOn) {
   EXPECT_EQ(builtBy(second), "InvertFactory/Invert");
   EXPECT_NE(first.get(), second.get());
   EXPECT_EQ(builtBy(none), "<null>");
-  EXPECT_EQ(InvertFactory::counters.created, created + 1);
+  EXPECT_EQ(trel::test::TestLibrary::invert().created, created + 1);
 }
 
 TEST(SingleLibraryFactoryManager, FactoryThatRefusesIsKept) {
-  const int created = RefusingFactory::counters.created;
-  const int requests = RefusingFactory::counters.requests;
+  const int created = trel::test::TestLibrary::refusing().created;
+  const int requests = trel::test::TestLibrary::refusing().requests;
   trel::Ptr<SingleLibraryFactoryManager> manager = managerFor("TestOperators.data.RefusingFactory");
   OperationInfo info = invert();
   EXPECT_EQ(manager->constructOperator(info), nullptr);
   EXPECT_EQ(manager->constructOperator(info), nullptr);
-  EXPECT_EQ(RefusingFactory::counters.created, created + 1);
-  EXPECT_EQ(RefusingFactory::counters.requests, requests + 2);
+  EXPECT_EQ(trel::test::TestLibrary::refusing().created, created + 1);
+  EXPECT_EQ(trel::test::TestLibrary::refusing().requests, requests + 2);
 }
 
 TEST(SingleLibraryFactoryManager, UnknownFactoryClassIsAskedForAgain) {
-  trel::Ptr<SingleLibraryFactoryManager> manager = managerFor(optest::LateFactoryClass::kName);
+  trel::Ptr<SingleLibraryFactoryManager> manager = managerFor(kLateFactory);
   OperationInfo info = invert();
   EXPECT_EQ(manager->constructOperator(info), nullptr);
   EXPECT_EQ(manager->constructOperator(info), nullptr);
 
-  const int created = InvertFactory::counters.created;
+  const int created = trel::test::TestLibrary::invert().created;
   {
-    const optest::LateFactoryClass registered;
+    const trel::test::TestLibraryClass registered(kLateFactory, trel::test::TestLibrary::invert());
     trel::Ptr<BaseOperator> built(manager->constructOperator(info));
     EXPECT_EQ(builtBy(built), "InvertFactory/Invert");
   }
   // Once made, the factory is the manager's own: the class need not stay registered.
   trel::Ptr<BaseOperator> again(manager->constructOperator(info));
   EXPECT_EQ(builtBy(again), "InvertFactory/Invert");
-  EXPECT_EQ(InvertFactory::counters.created, created + 1);
+  EXPECT_EQ(trel::test::TestLibrary::invert().created, created + 1);
 }
 
 TEST(SingleLibraryFactoryManager, ClassThatIsNoLibraryFactoryIsRejected) {

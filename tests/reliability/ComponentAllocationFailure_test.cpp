@@ -7,26 +7,27 @@
 
 #include "containers/Ptr.h"
 #include "host/run/DataRecord.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/fixtures/TestComponent.h"
-#include "tests/reliability/AllocationSweep.h"
+#include "tests/support/AllocationSweep.h"
+#include "tests/support/ImagingRun.h"
+#include "tests/support/TestComponent.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using fixtures::textOf;
-using fixtures::treeOf;
-using reliability::ArmedRun;
-using reliability::endedInMemoryFailure;
-using reliability::runFailingAllocation;
-using reliability::sweepAllocations;
+using trel::test::ArmedRun;
+using trel::test::endedInMemoryFailure;
+using trel::test::runFailingAllocation;
+using trel::test::sweepAllocations;
+using trel::test::TestImage;
+using trel::test::textOf;
+using trel::test::treeOf;
 
 constexpr const char* kLine = "AbstractImagingComponent::onProcessOneInputOneOutput()";
 
-class ComponentAllocationFailure : public fixtures::ImagingTest {
+class ComponentAllocationFailure : public trel::test::ImagingTest {
  protected:
   void SetUp() override {
-    fixtures::ImagingTest::SetUp();
+    trel::test::ImagingTest::SetUp();
     run.setParameter("Input Image Tag", "Scan1");
     run.setParameter("Output Behavior", "Create Sibling Image");
     run.setParameter("Properties To Copy", "All");
@@ -34,19 +35,19 @@ class ComponentAllocationFailure : public fixtures::ImagingTest {
     run.setParameter("Output Image Tag", "Out1");
   }
 
-  trel::Ptr<fixtures::TestComponent> newComponent() {
-    trel::Ptr<fixtures::TestComponent> component = new fixtures::TestComponent();
+  trel::Ptr<trel::test::TestComponent> newComponent() {
+    trel::Ptr<trel::test::TestComponent> component = new trel::test::TestComponent();
     component->onInitializeOneInput(run.context(), true);
     return component;
   }
 
   /// A record whose root holds a note and the tagged input image.
   static trel::Ptr<trel::DataRecord> newRecord() {
-    trel::Ptr<trel::iNode> root = fixtures::makeNode("record");
-    root->appendChild(fixtures::makeNode("note").get());
-    trel::Ptr<TestImage> scan = fixtures::makeImage("scan", 8, 6);
-    fixtures::setText(scan.get(), "ImageTag", "Scan1");
-    fixtures::setText(scan.get(), "ImageHistory", "loaded");
+    trel::Ptr<trel::iNode> root = trel::test::makeNode("record");
+    root->appendChild(trel::test::makeNode("note").get());
+    trel::Ptr<TestImage> scan = trel::test::makeImage("scan", 8, 6);
+    trel::test::setText(scan.get(), "ImageTag", "Scan1");
+    trel::test::setText(scan.get(), "ImageHistory", "loaded");
     root->appendChild(scan.get());
     return new trel::DataRecord(root.get());
   }
@@ -69,14 +70,14 @@ TEST_F(ComponentAllocationFailure, EveryFailureIsReportedAndTheNextRecordIsProce
   // The factory's configuration and the library factory are made once per process, by the
   // first component; they are not part of a record's work.
   {
-    trel::Ptr<fixtures::TestComponent> first = newComponent();
+    trel::Ptr<trel::test::TestComponent> first = newComponent();
     trel::Ptr<trel::DataRecord> record = newRecord();
     first->onProcessOneInputOneOutput(run.context(), record.get());
     expectProcessed(*record);
     first->onFinalize(run.context());
   }
   const unsigned int allocations = sweepAllocations([&](std::uint64_t k) {
-    trel::Ptr<fixtures::TestComponent> component = newComponent();
+    trel::Ptr<trel::test::TestComponent> component = newComponent();
     trel::Ptr<trel::DataRecord> record = newRecord();
     const ArmedRun armed = runFailingAllocation(
         k, [&] { component->onProcessOneInputOneOutput(run.context(), record.get()); });

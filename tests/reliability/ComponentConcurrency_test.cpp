@@ -12,24 +12,25 @@
 #include "containers/Ptr.h"
 #include "host/run/DataRecord.h"
 #include "operator/OperatorFactory.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/fixtures/TestComponent.h"
-#include "tests/reliability/InvertingOperatorLibrary.h"
+#include "tests/support/ImagingRun.h"
+#include "tests/support/TestComponent.h"
+#include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using reliability::InvertingOperatorFactory;
+using trel::test::TestImage;
+using trel::test::TestLibrary;
 
 /// One thread's share: its own run (configuration files, globals, parameters) and component.
 struct Lane {
   explicit Lane(int index) : index(index) {
     run.setGlobal(
-        fixtures::LibraryVariable,
-        run.directory().write("inverting.cfg",
-                              "unused;Inverting;third;KorVane.test.InvertingOperatorFactory\n"));
+        trel::test::LibraryVariable,
+        run.directory().write("inverting.cfg", std::string("unused;Inverting;third;") +
+                                                   trel::test::InvertLibraryClass + "\n"));
     run.setParameter("Implementation", "Inverting");
     run.setParameter("Input Image Tag", "Scan");
     run.setParameter("Output Behavior",
@@ -38,8 +39,8 @@ struct Lane {
   }
 
   int index;
-  fixtures::ImagingRun run;
-  trel::Ptr<fixtures::TestComponent> component = new fixtures::TestComponent(u"Invert"_w);
+  trel::test::ImagingRun run;
+  trel::Ptr<trel::test::TestComponent> component = new trel::test::TestComponent(u"Invert"_w);
   int processed = 0;
   std::string error;
 };
@@ -50,14 +51,14 @@ double pixelOf(int lane, int record, unsigned int x, unsigned int y) {
 
 /// One record of the lane, processed and checked; a mismatch is noted in the lane's error.
 void processRecord(Lane& lane, int record) {
-  trel::Ptr<trel::iNode> root = fixtures::makeNode("record");
-  trel::Ptr<TestImage> scan = fixtures::makeImage("scan", 5, 4);
+  trel::Ptr<trel::iNode> root = trel::test::makeNode("record");
+  trel::Ptr<TestImage> scan = trel::test::makeImage("scan", 5, 4);
   scan->allocatePixelData();
   for (unsigned int y = 0; y < 4; ++y) {
     for (unsigned int x = 0; x < 5; ++x)
       scan->setPixelValue(pixelOf(lane.index, record, x, y), x, y, 0);
   }
-  fixtures::setText(scan.get(), "ImageTag", "Scan");
+  trel::test::setText(scan.get(), "ImageTag", "Scan");
   root->appendChild(scan.get());
   const trel::Ptr<trel::DataRecord> data = new trel::DataRecord(root.get());
   lane.component->onProcessOneInputOneOutput(lane.run.context(), data.get());
@@ -73,10 +74,10 @@ void processRecord(Lane& lane, int record) {
           pixelsRight && image->getPixelValue(x, y, 0) == 255.0 - pixelOf(lane.index, record, x, y);
     }
   }
-  if (data->getOutcome() != 1 || fixtures::treeOf(root.get()) != expectedTree || !pixelsRight ||
-      fixtures::textOf(output, "ImageHistory") != "Inverted") {
+  if (data->getOutcome() != 1 || trel::test::treeOf(root.get()) != expectedTree || !pixelsRight ||
+      trel::test::textOf(output, "ImageHistory") != "Inverted") {
     lane.error += "record " + std::to_string(record) +
-                  " came out wrong: " + fixtures::treeOf(root.get()) + "; ";
+                  " came out wrong: " + trel::test::treeOf(root.get()) + "; ";
     return;
   }
   ++lane.processed;
@@ -110,7 +111,7 @@ void process(Lane& lane, int records) {
   for (int record = 0; record < records; ++record) processRecord(lane, record);
 }
 
-class ComponentConcurrency : public fixtures::ImagingTest {
+class ComponentConcurrency : public trel::test::ImagingTest {
  protected:
   std::vector<std::unique_ptr<Lane>> makeLanes(int count) {
     std::vector<std::unique_ptr<Lane>> lanes;
@@ -123,7 +124,7 @@ TEST_F(ComponentConcurrency, FirstInitialisationsAtOnceConfigureTheFactoryOnce) 
   constexpr int kLanes = 12;
   constexpr int kRecords = 3;
   std::vector<std::unique_ptr<Lane>> lanes = makeLanes(kLanes);
-  const int factoriesBefore = InvertingOperatorFactory::made;
+  const int factoriesBefore = TestLibrary::invert().created;
   ASSERT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
 
   onEveryLaneAtOnce(lanes, initializeAndProcess, kRecords);
@@ -135,7 +136,7 @@ TEST_F(ComponentConcurrency, FirstInitialisationsAtOnceConfigureTheFactoryOnce) 
   }
   EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
   // One library manager made the library's factory, once, for every component.
-  EXPECT_EQ(InvertingOperatorFactory::made - factoriesBefore, 1);
+  EXPECT_EQ(TestLibrary::invert().created - factoriesBefore, 1);
 }
 
 TEST_F(ComponentConcurrency, SeparateComponentsProcessSeparateRecordsSideBySide) {

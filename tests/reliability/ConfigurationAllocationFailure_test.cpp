@@ -10,15 +10,15 @@
 #include "containers/Ptr.h"
 #include "operator/LibraryFactoryInfo.h"
 #include "operator/SingleLibraryFactoryManager.h"
-#include "tests/fixtures/ImagingRun.h"
-#include "tests/reliability/AllocationSweep.h"
+#include "tests/support/AllocationSweep.h"
+#include "tests/support/ImagingRun.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using reliability::ArmedRun;
-using reliability::runFailingAllocation;
-using reliability::sweepAllocations;
+using trel::test::ArmedRun;
+using trel::test::runFailingAllocation;
+using trel::test::sweepAllocations;
 using ManagerList = SingleLibraryFactoryManager::ManagerList;
 
 const char* const kLibraryFile =
@@ -59,7 +59,7 @@ std::string fieldsOf(const SingleLibraryFactoryManager& manager) {
 }
 
 TEST(ConfigurationAllocationFailure, AppendingFromAFileStopsWithMinus44OrMinus97) {
-  fixtures::TempDirectory directory;
+  trel::test::TempDirectory directory;
   const std::string path = directory.write("library.cfg", kLibraryFile);
   const unsigned int allocations = sweepAllocations([&](std::uint64_t k) {
     ManagerList managers;
@@ -88,7 +88,7 @@ TEST(ConfigurationAllocationFailure, AppendingFromAFileStopsWithMinus44OrMinus97
 }
 
 TEST(ConfigurationAllocationFailure, FillingFromPathsReportsNoSuccessOnAnyFailure) {
-  fixtures::TempDirectory directory;
+  trel::test::TempDirectory directory;
   SingleLibraryFactoryManager::PathList paths;
   // A missing file first, which is skipped, then the library file.
   paths.append(trel::test::wide(directory.write("unused.cfg", "") + ".missing"));

@@ -11,17 +11,17 @@
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
 #include "host/nodes/Node.h"
-#include "tests/reliability/AllocationSweep.h"
+#include "tests/support/AllocationSweep.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
 
-using reliability::ArmedRun;
-using reliability::runFailingAllocation;
-using reliability::sweepAllocations;
 using trel::Array;
 using trel::BaseString;
 using trel::Ptr;
+using trel::test::ArmedRun;
+using trel::test::runFailingAllocation;
+using trel::test::sweepAllocations;
 using WideString = BaseString<unsigned short>;
 using NarrowString = BaseString<char>;
 

@@ -13,13 +13,14 @@
 #include "containers/Ptr.h"
 #include "host/io/CompactCodec.h"
 #include "host/io/MemoryStream.h"
-#include "tests/fixtures/TestImage.h"
+#include "tests/support/TestImage.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
+using trel::test::TestImage;
 using Bytes = std::vector<unsigned char>;
 
 /// The header as its fields, in stream order.

@@ -12,19 +12,20 @@
 #include "host/io/MemoryStream.h"
 #include "host/nodes/Node.h"
 #include "host/properties/Value.h"
-#include "tests/fixtures/TestImage.h"
-#include "tests/reliability/AllocationSweep.h"
+#include "tests/support/AllocationSweep.h"
+#include "tests/support/TestImage.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
 
 namespace {
 
-using reliability::ArmedRun;
-using reliability::endedInMemoryFailure;
-using reliability::runFailingAllocation;
-using reliability::sweepAllocations;
 using trel::Ptr;
+using trel::test::ArmedRun;
+using trel::test::endedInMemoryFailure;
+using trel::test::runFailingAllocation;
+using trel::test::sweepAllocations;
+using trel::test::TestImage;
 
 std::string join(const std::vector<std::string>& parts) {
   std::string text;

@@ -14,7 +14,7 @@
 #include "host/core/Exception.h"
 #include "host/core/LeakDetector.h"
 
-namespace reliability {
+namespace trel::test {
 
 /// What the host allocator and the leak detectors hold at one moment.
 struct Footprint {
@@ -123,4 +123,4 @@ inline unsigned int sweepAllocations(const std::function<bool(std::uint64_t)>& a
   }
 }
 
-}  // namespace reliability
+}  // namespace trel::test
