@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDirectory.h"
 #include "tests/tools/JsonValue.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
@@ -17,7 +18,7 @@ namespace {
 
 using trel::test::JsonValue;
 using trel::test::runTool;
-using trel::test::ToolDirectory;
+using trel::test::TempDirectory;
 using trel::test::ToolResult;
 namespace tools = trel::test::tools;
 
@@ -39,7 +40,7 @@ JsonValue jsonOf(const ToolResult& result) {
 }
 
 TEST(BadHeaderFiles, RandomBytesEndInStatusZeroOrOneWithTheFieldsReadSoFar) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   std::mt19937 random(11);
   for (int i = 0; i < 120; ++i) {
     const std::size_t size = i < 40 ? static_cast<std::size_t>(i) : random() % 400;
@@ -64,7 +65,7 @@ TEST(BadHeaderFiles, RandomBytesEndInStatusZeroOrOneWithTheFieldsReadSoFar) {
 }
 
 TEST(BadConfigurationFiles, BinaryGarbageIsReadAsTheFactoryReadsIt) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   std::mt19937 random(12);
   std::vector<std::string> files;
   for (int i = 0; i < 40; ++i) {
@@ -88,7 +89,7 @@ TEST(BadConfigurationFiles, BinaryGarbageIsReadAsTheFactoryReadsIt) {
 }
 
 TEST(BadConfigurationFiles, AMillionByteLineIsReadInPiecesOf2046) {
-  const ToolDirectory directory;
+  const TempDirectory directory;
   const std::string file =
       directory.write("long.cfg", std::string(1000000, 'x') + ";tail;of;the line\n");
   const ToolResult result = runTool(tools::ConfigCheck, {"--json", file});
@@ -150,7 +151,7 @@ class BadImageFiles : public ::testing::Test {
     failures = failed;
   }
 
-  ToolDirectory directory;
+  TempDirectory directory;
   int failures = 0;
 };
 

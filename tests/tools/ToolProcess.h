@@ -20,9 +20,6 @@ struct ToolResult {
 ToolResult runTool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& input = "");
 
-/// The name the reliability tests know the shared temporary directory by.
-using ToolDirectory = TempDirectory;
-
 /// A small binary PGM picture of `width` x `height` bytes.
 std::string pgm(int width, int height, const std::vector<unsigned char>& pixels);
 
