@@ -14,7 +14,7 @@ extern char** environ;
 namespace trel::test {
 
 ToolResult runTool(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& input) {
+                   const std::string& input, Output output) {
   const TempDirectory streams;
   const std::string in = streams.write("stdin", input);
   const std::string out = streams.path("stdout");
@@ -23,7 +23,13 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (output == Output::Closed) {
+    posix_spawn_file_actions_addclose(&actions, 1);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     output == Output::Full ? "/dev/full" : out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -38,7 +44,7 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
   }
   ToolResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.out = streams.read("stdout");
+  if (output == Output::Captured) result.out = streams.read("stdout");
   result.err = streams.read("stderr");
   return result;
 }

@@ -16,9 +16,13 @@ struct ToolResult {
   std::string err;
 };
 
+/// Where the tool's standard output goes: captured, a device that is always full, or nowhere
+/// (the descriptor closed).
+enum class Output { Captured, Full, Closed };
+
 /// Runs `program` with `args` and `input` on its standard input; waits for it to end.
 ToolResult runTool(const std::string& program, const std::vector<std::string>& args,
-                   const std::string& input = "");
+                   const std::string& input = "", Output output = Output::Captured);
 
 /// A small binary PGM picture of `width` x `height` bytes.
 std::string pgm(int width, int height, const std::vector<unsigned char>& pixels);

@@ -4,13 +4,17 @@
 #include <cstdio>
 #include <exception>
 
+#include "tools/common/StandardOutput.h"
+
 namespace trel::tools {
 
 void printError(const char* name, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", name, message.c_str());
 }
 
-int runTool(const char* name, const std::string& usage, int argc, char** argv,
+namespace {
+
+int runBody(const char* name, const std::string& usage, int argc, char** argv,
             const std::function<int(const std::vector<std::string>&)>& body) {
   try {
     return body(std::vector<std::string>(argv + 1, argv + argc));
@@ -28,6 +32,18 @@ int runTool(const char* name, const std::string& usage, int argc, char** argv,
     printError(name, "unexpected failure");
     return EXIT_USAGE;
   }
+}
+
+}  // namespace
+
+int runTool(const char* name, const std::string& usage, int argc, char** argv,
+            const std::function<int(const std::vector<std::string>&)>& body) {
+  guardStandardOutput();
+  const int status = runBody(name, usage, argc, argv, body);
+  const std::string problem = standardOutputProblem();
+  if (problem.empty()) return status;
+  printError(name, problem);
+  return status == EXIT_DONE ? EXIT_FAILED : status;
 }
 
 }  // namespace trel::tools

@@ -28,6 +28,7 @@ class InputError : public std::runtime_error {
 
 /// Runs `body` with the arguments after the program name and turns the exceptions above, and
 /// any other that escapes, into their message and exit status. `usage` is the full usage text.
+/// A report that did not reach standard output turns success into exit status 1, with a message.
 int runTool(const char* name, const std::string& usage, int argc, char** argv,
             const std::function<int(const std::vector<std::string>&)>& body);
 
