@@ -1,8 +1,6 @@
-// The image node: forwarders to the host node storage, the child-adding checks, and the class
-// form of the error wrapping around every operation that can fail.
+// The image node: forwarders to the host node storage, with the class form of the error wrapping
+// around every operation that can fail.
 #include "image/NodeImpl.h"
-
-#include <limits>
 
 #include "containers/Ptr.h"
 #include "host/core/Exception.h"
@@ -13,8 +11,6 @@
 using namespace trel::literals;
 
 namespace {
-
-constexpr unsigned int kAtTheEnd = std::numeric_limits<unsigned int>::max();
 
 template <class Body>
 decltype(auto) wrapNode(const unsigned short* method, Body&& body) {
@@ -62,11 +58,7 @@ const unsigned short* NodeImpl<T, I>::getName() const {
 
 template <class T, class I>
 const unsigned short* NodeImpl<T, I>::getNamePrefix() const {
-  if (!m_qName.isSplit() && m_qName.getQName() != nullptr) {
-    // The split only caches what the name already says, so a const node may do it.
-    const_cast<trel::cppNodeQName&>(m_qName).splitName();
-  }
-  return m_qName.getPrefix();
+  return NamePrefix();
 }
 
 template <class T, class I>
@@ -101,20 +93,12 @@ const trel::iNode* NodeImpl<T, I>::findParent() const {
 
 template <class T, class I>
 const trel::iNode* NodeImpl<T, I>::getRoot() const {
-  return wrapNode(u"getRoot"_w, [&] {
-    const trel::iNode* node = this;
-    while (const trel::iNode* parent = node->findParent()) node = parent;
-    return node;
-  });
+  return wrapNode(u"getRoot"_w, [&] { return RootNode(); });
 }
 
 template <class T, class I>
 trel::iNode* NodeImpl<T, I>::getRoot() {
-  return wrapNode(u"getRoot"_w, [&] {
-    trel::iNode* node = this;
-    while (trel::iNode* parent = node->findParent()) node = parent;
-    return node;
-  });
+  return wrapNode(u"getRoot"_w, [&] { return const_cast<trel::iNode*>(RootNode()); });
 }
 
 template <class T, class I>
@@ -133,24 +117,8 @@ unsigned int NodeImpl<T, I>::getNumberOfChildren() const {
 }
 
 template <class T, class I>
-unsigned int NodeImpl<T, I>::findChild(const trel::iNode* node) const {
-  const unsigned int count = NumChildNodes();
-  for (unsigned int index = 0; index < count; ++index) {
-    if (GetChildNode(index) == node) return index;
-  }
-  return count;
-}
-
-template <class T, class I>
 unsigned int NodeImpl<T, I>::getChildIndex(const trel::iNode* node) const {
-  return wrapNode(u"getChildIndex"_w, [&] {
-    const unsigned int index = findChild(node);
-    if (index == NumChildNodes()) {
-      throw trel::Exception("The specified node (%ls) is not a child of this node (%ls)",
-                            node == nullptr ? u"null"_w : node->getName(), getName());
-    }
-    return index;
-  });
+  return wrapNode(u"getChildIndex"_w, [&] { return ChildIndexOf(node); });
 }
 
 template <class T, class I>
@@ -170,75 +138,23 @@ void NodeImpl<T, I>::findChildrenByName(const unsigned short* name,
 }
 
 template <class T, class I>
-void NodeImpl<T, I>::checkNotNull(const trel::iNode* newChild) const {
-  if (newChild == nullptr) throw trel::Exception(u"%ls"_w, NullNodeMsg);
-}
-
-template <class T, class I>
-void NodeImpl<T, I>::checkNotAncestor(const trel::iNode* newChild) const {
-  if (newChild->hasChildren() && IsAncestorNode(newChild)) {
-    throw trel::Exception(u"%ls"_w, OwnParentErrMsg);
-  }
-}
-
-template <class T, class I>
-void NodeImpl<T, I>::checkNotSelf(const trel::iNode* newChild) const {
-  if (newChild == static_cast<const trel::iNode*>(this)) {
-    throw trel::Exception(u"%ls"_w, OwnParentErrMsg);
-  }
-}
-
-template <class T, class I>
 void NodeImpl<T, I>::insertChildBefore(trel::iNode* newChild, const trel::iNode* refChild) {
-  wrapNode(u"insertChildBefore"_w, [&] {
-    checkNotNull(newChild);
-    checkNotAncestor(newChild);
-    if (!hasChildren()) throw trel::Exception("Node has no child nodes");
-    unsigned int position = this->getChildIndex(refChild);
-    if (newChild == refChild) return;
-    checkNotSelf(newChild);
-    const trel::Ptr<trel::iNode> held(newChild);
-    trel::iNode* oldParent = newChild->findParent();
-    // A child of this node that stands before the reference node moves it down by one when it
-    // is detached; the position follows so that the node lands right before the reference.
-    if (oldParent == this && findChild(newChild) < position) --position;
-    if (oldParent != nullptr) oldParent->removeChild(newChild);
-    AddChildNode(newChild, position);
-  });
+  wrapNode(u"insertChildBefore"_w, [&] { InsertChildBefore(newChild, refChild); });
 }
 
 template <class T, class I>
 void NodeImpl<T, I>::appendChild(trel::iNode* newChild) {
-  wrapNode(u"appendChild"_w, [&] {
-    checkNotNull(newChild);
-    checkNotAncestor(newChild);
-    checkNotSelf(newChild);
-    trel::iNode* oldParent = newChild->findParent();
-    const trel::Ptr<trel::iNode> held(newChild);
-    if (oldParent != nullptr) oldParent->removeChild(newChild);
-    AddChildNode(newChild, kAtTheEnd);
-  });
+  wrapNode(u"appendChild"_w, [&] { AppendChild(newChild); });
 }
 
 template <class T, class I>
 bool NodeImpl<T, I>::removeChild(trel::iNode* child) {
-  return wrapNode(u"removeChild"_w, [&] {
-    const unsigned int index = findChild(child);
-    if (index == NumChildNodes()) return false;
-    RemoveChildNode(index);
-    return true;
-  });
+  return wrapNode(u"removeChild"_w, [&] { return RemoveChild(child); });
 }
 
 template <class T, class I>
 void NodeImpl<T, I>::removeChildAt(unsigned int index) {
-  wrapNode(u"removeChildAt"_w, [&] {
-    const unsigned int count = NumChildNodes();
-    if (index >= count) {
-      throw trel::InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
-    }
-    RemoveChildNode(index);
-  });
+  wrapNode(u"removeChildAt"_w, [&] { RemoveChildAt(index); });
 }
 
 template <class T, class I>
@@ -248,21 +164,7 @@ void NodeImpl<T, I>::removeAllChildren() {
 
 template <class T, class I>
 void NodeImpl<T, I>::replaceChild(trel::iNode* oldChild, trel::iNode* newChild) {
-  wrapNode(u"replaceChild"_w, [&] {
-    checkNotNull(newChild);
-    checkNotAncestor(newChild);
-    if (!hasChildren()) throw trel::Exception("Node has no child nodes");
-    const unsigned int position = this->getChildIndex(oldChild);
-    if (newChild == oldChild) return;
-    checkNotSelf(newChild);
-    trel::iNode* oldParent = newChild->findParent();
-    if (oldParent == this) {
-      throw trel::Exception("Error detected: trying to replace a node with a sibling node");
-    }
-    const trel::Ptr<trel::iNode> held(newChild);
-    if (oldParent != nullptr) oldParent->removeChild(newChild);
-    ReplaceChildNode(newChild, position);
-  });
+  wrapNode(u"replaceChild"_w, [&] { ReplaceChild(oldChild, newChild); });
 }
 
 template <class T, class I>

@@ -1,5 +1,5 @@
-// The host node interface implemented over the host node storage: plain forwarders, the checks
-// of the child-adding operations, and the operation name added to every error passing through.
+// The host node interface implemented over the host node storage: forwarders, with the operation
+// name added to every error passing through.
 #pragma once
 
 #include "containers/BaseString.h"
@@ -73,12 +73,4 @@ class TREL_IMAGING_API NodeImpl : public I, public trel::CNodeImplBase {
   void deserialize(trel::iByteInputStream& stream) override;
 
   trel::iNode* GetINode() override;
-
- private:
-  /// The null, ancestor and self checks of the child-adding operations.
-  void checkNotNull(const trel::iNode* newChild) const;
-  void checkNotAncestor(const trel::iNode* newChild) const;
-  void checkNotSelf(const trel::iNode* newChild) const;
-  /// The direct search behind getChildIndex; the number of children when `node` is not one.
-  unsigned int findChild(const trel::iNode* node) const;
 };

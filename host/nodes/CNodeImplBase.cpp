@@ -44,7 +44,8 @@ void assignProperties(CNodeImplBase& target, const iNode& source) {
 /// A node can become the owner's child only when it is neither the owner nor one of its
 /// ancestors, and has no parent of its own.
 void checkCanAdopt(const CNodeImplBase& owner, const iNode& node) {
-  if (&node == owner.GetINode() || owner.IsAncestorNode(&node)) {
+  // Only a node with children can be an ancestor: appending fresh nodes stays cheap at any depth.
+  if (&node == owner.GetINode() || (node.hasChildren() && owner.IsAncestorNode(&node))) {
     throw Exception(u"%ls"_w, CNodeImplBase::OwnParentErrMsg);
   }
   if (node.findParent() != nullptr) {
@@ -164,6 +165,108 @@ void CNodeImplBase::FindChildNodesByName(const unsigned short* name,
   for (const Ptr<iNode>& child : m_children) {
     if (sameNameFolded(name, child->getName())) result.add(child.get());
   }
+}
+
+const unsigned short* CNodeImplBase::NamePrefix() const {
+  if (!m_qName.isSplit() && m_qName.getQName() != nullptr) {
+    // The split only caches what the name already says, so a const node may do it.
+    const_cast<cppNodeQName&>(m_qName).splitName();
+  }
+  return m_qName.getPrefix();
+}
+
+const iNode* CNodeImplBase::RootNode() const {
+  const iNode* node = GetINode();
+  while (const iNode* parent = node->findParent()) node = parent;
+  return node;
+}
+
+unsigned int CNodeImplBase::FindChildIndex(const iNode* node) const {
+  const unsigned int count = m_children.getCount();
+  for (unsigned int index = 0; index < count; ++index) {
+    if (m_children[index].get() == node) return index;
+  }
+  return count;
+}
+
+unsigned int CNodeImplBase::ChildIndexOf(const iNode* node) const {
+  const unsigned int index = FindChildIndex(node);
+  if (index == m_children.getCount()) {
+    throw Exception("The specified node (%ls) is not a child of this node (%ls)",
+                    node == nullptr ? u"null"_w : node->getName(), GetINode()->getName());
+  }
+  return index;
+}
+
+void CNodeImplBase::CheckCanBecomeChild(const iNode* newChild) const {
+  if (newChild == nullptr) throw Exception(u"%ls"_w, NullNodeMsg);
+  if (newChild->hasChildren() && IsAncestorNode(newChild)) {
+    throw Exception(u"%ls"_w, OwnParentErrMsg);
+  }
+}
+
+void CNodeImplBase::CheckIsNotThisNode(const iNode* newChild) const {
+  if (newChild == GetINode()) throw Exception(u"%ls"_w, OwnParentErrMsg);
+}
+
+void CNodeImplBase::CheckHasChildren() const {
+  if (m_children.isEmpty()) throw Exception("Node has no child nodes");
+}
+
+void CNodeImplBase::Detach(iNode* node) {
+  if (iNode* oldParent = node->findParent()) oldParent->removeChild(node);
+}
+
+// The position is taken through the node's own getChildIndex, so that a node class's error
+// context applies, and is corrected for a child that stands before refChild: taking it out
+// moves refChild down by one, and the node must still land right before refChild.
+void CNodeImplBase::InsertChildBefore(iNode* newChild, const iNode* refChild) {
+  CheckCanBecomeChild(newChild);
+  CheckHasChildren();
+  unsigned int position = GetINode()->getChildIndex(refChild);
+  if (newChild == refChild) return;
+  CheckIsNotThisNode(newChild);
+  const Ptr<iNode> held(newChild);
+  if (newChild->findParent() == GetINode() && FindChildIndex(newChild) < position) --position;
+  Detach(newChild);
+  AddChildNode(newChild, position);
+}
+
+void CNodeImplBase::AppendChild(iNode* newChild) {
+  CheckCanBecomeChild(newChild);
+  CheckIsNotThisNode(newChild);
+  const Ptr<iNode> held(newChild);
+  Detach(newChild);
+  AddChildNode(newChild, kAppend);
+}
+
+bool CNodeImplBase::RemoveChild(iNode* child) {
+  const unsigned int index = FindChildIndex(child);
+  if (index == m_children.getCount()) return false;
+  RemoveChildNode(index);
+  return true;
+}
+
+void CNodeImplBase::RemoveChildAt(unsigned int index) {
+  const unsigned int count = m_children.getCount();
+  if (index >= count) {
+    throw InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
+  }
+  RemoveChildNode(index);
+}
+
+void CNodeImplBase::ReplaceChild(iNode* oldChild, iNode* newChild) {
+  CheckCanBecomeChild(newChild);
+  CheckHasChildren();
+  const unsigned int position = GetINode()->getChildIndex(oldChild);
+  if (newChild == oldChild) return;
+  CheckIsNotThisNode(newChild);
+  if (newChild->findParent() == GetINode()) {
+    throw Exception("Error detected: trying to replace a node with a sibling node");
+  }
+  const Ptr<iNode> held(newChild);
+  Detach(newChild);
+  ReplaceChildNode(newChild, position);
 }
 
 unsigned int CNodeImplBase::NumProperties() const {

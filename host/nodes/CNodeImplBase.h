@@ -77,6 +77,23 @@ class TREL_HOST_API CNodeImplBase {
   /// a null name matches the children without a name.
   void FindChildNodesByName(const unsigned short* name, NodeReferenceSet& result) const;
 
+  // The child operations of iNode, whole: node classes forward to them (and may wrap errors).
+  /// The qualified name's prefix, split off on the first request; null when there is none.
+  const unsigned short* NamePrefix() const;
+  /// The topmost node reached through the parent links.
+  const iNode* RootNode() const;
+  /// The index of `node` among the children; raises when it is not one of them.
+  unsigned int ChildIndexOf(const iNode* node) const;
+  /// A node that already is a child standing before refChild lands immediately before it.
+  void InsertChildBefore(iNode* newChild, const iNode* refChild);
+  /// Moves newChild from its parent, if any, to the end of the children.
+  void AppendChild(iNode* newChild);
+  /// False when `child` is not a child.
+  bool RemoveChild(iNode* child);
+  /// An index out of range raises InvalidIndexException.
+  void RemoveChildAt(unsigned int index);
+  void ReplaceChild(iNode* oldChild, iNode* newChild);
+
   unsigned int NumProperties() const;
   iPropertyCollection* EnsurePropCollectionExists();
   iPropertyCollection* FindPropCollection() const;
@@ -116,6 +133,16 @@ class TREL_HOST_API CNodeImplBase {
   iNode* m_pParent = nullptr;
 
  private:
+  /// The index of `node` among the children, or the number of children when it is not one.
+  unsigned int FindChildIndex(const iNode* node) const;
+  /// The checks every child-adding operation starts with: not null, not an ancestor.
+  void CheckCanBecomeChild(const iNode* newChild) const;
+  /// The check that follows once newChild is known not to be the reference child.
+  void CheckIsNotThisNode(const iNode* newChild) const;
+  void CheckHasChildren() const;
+  /// Takes the node from its current parent, if any.
+  static void Detach(iNode* node);
+
   Ptr<Value> m_value;
   Array<Ptr<iNode>> m_children;
   Ptr<iPropertyCollection> m_properties;

@@ -1,8 +1,6 @@
 // The host's plain node.
 #include "host/nodes/Node.h"
 
-#include <limits>
-
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
 
@@ -11,12 +9,6 @@ namespace trel {
 TREL_INSTANTIABLE_IDENTITY(Node, "trel.Node")
 TREL_SEEK_IDENTITY(Node, iNode)
 TREL_CLASS_STATICS(Node, "trel.Node")
-
-namespace {
-
-constexpr unsigned int kAppend = std::numeric_limits<unsigned int>::max();
-
-}  // namespace
 
 Node::Node() = default;
 
@@ -48,10 +40,7 @@ const unsigned short* Node::getName() const {
 }
 
 const unsigned short* Node::getNamePrefix() const {
-  if (!m_qName.isSplit() && m_qName.getQName() != nullptr) {
-    const_cast<cppNodeQName&>(m_qName).splitName();
-  }
-  return m_qName.getPrefix();
+  return NamePrefix();
 }
 
 void Node::setName(const unsigned short* name) {
@@ -79,15 +68,11 @@ const iNode* Node::findParent() const {
 }
 
 const iNode* Node::getRoot() const {
-  const iNode* node = this;
-  while (const iNode* parent = node->findParent()) node = parent;
-  return node;
+  return RootNode();
 }
 
 iNode* Node::getRoot() {
-  iNode* node = this;
-  while (iNode* parent = node->findParent()) node = parent;
-  return node;
+  return const_cast<iNode*>(RootNode());
 }
 
 void Node::clear() {
@@ -103,11 +88,7 @@ unsigned int Node::getNumberOfChildren() const {
 }
 
 unsigned int Node::getChildIndex(const iNode* node) const {
-  for (unsigned int i = 0; i < NumChildNodes(); ++i) {
-    if (GetChildNode(i) == node) return i;
-  }
-  throw Exception("The specified node (%ls) is not a child of this node (%ls)",
-                  node != nullptr ? node->getName() : u"null"_w, getName());
+  return ChildIndexOf(node);
 }
 
 iNode* Node::getChildAt(unsigned int index) {
@@ -122,45 +103,20 @@ void Node::findChildrenByName(const unsigned short* name, NodeReferenceSet& resu
   FindChildNodesByName(name, result);
 }
 
-// The position is corrected for a child that stands before refChild: taking it out moves
-// refChild down by one, and the node must still land right before refChild.
 void Node::insertChildBefore(iNode* newChild, const iNode* refChild) {
-  checkNotNull(newChild);
-  checkNotAncestor(newChild);
-  checkHasChildren();
-  unsigned int position = getChildIndex(refChild);
-  if (newChild == refChild) return;
-  checkNotSelf(newChild);
-  const Ptr<iNode> hold(newChild);
-  if (newChild->findParent() == this && getChildIndex(newChild) < position) --position;
-  detach(newChild);
-  AddChildNode(newChild, position);
+  InsertChildBefore(newChild, refChild);
 }
 
 void Node::appendChild(iNode* newChild) {
-  checkNotNull(newChild);
-  checkNotAncestor(newChild);
-  checkNotSelf(newChild);
-  const Ptr<iNode> hold(newChild);
-  detach(newChild);
-  AddChildNode(newChild, kAppend);
+  AppendChild(newChild);
 }
 
 bool Node::removeChild(iNode* child) {
-  for (unsigned int i = 0; i < NumChildNodes(); ++i) {
-    if (GetChildNode(i) == child) {
-      RemoveChildNode(i);
-      return true;
-    }
-  }
-  return false;
+  return RemoveChild(child);
 }
 
 void Node::removeChildAt(unsigned int index) {
-  if (index >= NumChildNodes()) {
-    throw InvalidIndexException(static_cast<int>(index), static_cast<int>(NumChildNodes()) - 1);
-  }
-  RemoveChildNode(index);
+  RemoveChildAt(index);
 }
 
 void Node::removeAllChildren() {
@@ -168,18 +124,7 @@ void Node::removeAllChildren() {
 }
 
 void Node::replaceChild(iNode* oldChild, iNode* newChild) {
-  checkNotNull(newChild);
-  checkNotAncestor(newChild);
-  checkHasChildren();
-  const unsigned int position = getChildIndex(oldChild);
-  if (newChild == oldChild) return;
-  checkNotSelf(newChild);
-  if (newChild->findParent() == this) {
-    throw Exception("Error detected: trying to replace a node with a sibling node");
-  }
-  const Ptr<iNode> hold(newChild);
-  detach(newChild);
-  ReplaceChildNode(newChild, position);
+  ReplaceChild(oldChild, newChild);
 }
 
 // The copy is made by this node's own class, so that a clone of a derived node keeps its class.
@@ -250,28 +195,6 @@ void Node::deserialize(iByteInputStream& stream) {
 
 iNode* Node::GetINode() {
   return this;
-}
-
-void Node::checkNotNull(const iNode* newChild) const {
-  if (newChild == nullptr) throw Exception(u"%ls"_w, NullNodeMsg);
-}
-
-void Node::checkNotAncestor(const iNode* newChild) const {
-  if (newChild->hasChildren() && IsAncestorNode(newChild)) {
-    throw Exception(u"%ls"_w, OwnParentErrMsg);
-  }
-}
-
-void Node::checkNotSelf(const iNode* newChild) const {
-  if (newChild == this) throw Exception(u"%ls"_w, OwnParentErrMsg);
-}
-
-void Node::checkHasChildren() const {
-  if (!hasChildren()) throw Exception("Node has no child nodes");
-}
-
-void Node::detach(iNode* newChild) {
-  if (iNode* oldParent = newChild->findParent()) oldParent->removeChild(newChild);
 }
 
 }  // namespace trel

@@ -44,7 +44,6 @@ class TREL_HOST_API Node : public iNode, public CNodeImplBase {
   const iNode* getChildAt(unsigned int index) const override;
   /// Names compare with A to Z folded to a to z; nothing else is folded.
   void findChildrenByName(const unsigned short* name, NodeReferenceSet& result) const override;
-  /// A node that already is a child standing before refChild lands immediately before it.
   void insertChildBefore(iNode* newChild, const iNode* refChild) override;
   void appendChild(iNode* newChild) override;
   bool removeChild(iNode* child) override;
@@ -74,15 +73,6 @@ class TREL_HOST_API Node : public iNode, public CNodeImplBase {
 
   using CNodeImplBase::GetINode;
   iNode* GetINode() override;
-
- private:
-  /// The checks shared by the child-adding operations.
-  void checkNotNull(const iNode* newChild) const;
-  void checkNotAncestor(const iNode* newChild) const;
-  void checkNotSelf(const iNode* newChild) const;
-  void checkHasChildren() const;
-  /// Takes newChild from its current parent, if any.
-  static void detach(iNode* newChild);
 };
 
 }  // namespace trel
