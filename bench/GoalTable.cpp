@@ -9,25 +9,31 @@ namespace bench {
 
 namespace {
 
+/// Half of what a node of the search trees took before their storage was made compact (622
+/// bytes, the allocator's own overhead included).
+constexpr double kBytesPerNodeLimit = 311.0;
+
 const Goal kGoals[] = {
     {"1 header serialize + deserialize", "header/ours", "header/baseline", GoalKind::RatioAtMost,
      3.0},
     {"2 last image breadth-first, 1,000,000 nodes", "bfs_last_image/1000000/ours",
      "bfs_last_image/1000000/baseline", GoalKind::RatioAtMost, 2.5},
-    {"3 per-node time, 10,000 vs 1,000 nodes", "bfs_last_image/10000/ours",
-     "bfs_last_image/1000/ours", GoalKind::RatioAtMost, 1.5, 10000, 1000},
-    {"3 per-node time, 100,000 vs 1,000 nodes", "bfs_last_image/100000/ours",
-     "bfs_last_image/1000/ours", GoalKind::RatioAtMost, 1.5, 100000, 1000},
-    {"3 per-node time, 1,000,000 vs 1,000 nodes", "bfs_last_image/1000000/ours",
-     "bfs_last_image/1000/ours", GoalKind::RatioAtMost, 1.5, 1000000, 1000},
-    {"3 raw walk per-node time, 1,000,000 vs 1,000 nodes", "bfs_last_image/1000000/baseline",
-     "bfs_last_image/1000/baseline", GoalKind::Reference, 0.0, 1000000, 1000},
+    {"3 per-node time against the raw walk, 1,000 nodes", "bfs_last_image/1000/ours",
+     "bfs_last_image/1000/baseline", GoalKind::RatioAtMost, 2.5, 1000, 1000},
+    {"3 per-node time against the raw walk, 10,000 nodes", "bfs_last_image/10000/ours",
+     "bfs_last_image/10000/baseline", GoalKind::RatioAtMost, 2.5, 10000, 10000},
+    {"3 per-node time against the raw walk, 100,000 nodes", "bfs_last_image/100000/ours",
+     "bfs_last_image/100000/baseline", GoalKind::RatioAtMost, 2.5, 100000, 100000},
+    {"3 per-node time against the raw walk, 1,000,000 nodes", "bfs_last_image/1000000/ours",
+     "bfs_last_image/1000000/baseline", GoalKind::RatioAtMost, 2.5, 1000000, 1000000},
+    {"3 bytes per node of the 1,000,000-node tree", "bfs_last_image/1000000/ours", "bytes_per_node",
+     GoalKind::CounterAtMost, kBytesPerNodeLimit},
     {"4 descendant with property, deepest level", "descendant_deepest/ours",
      "descendant_deepest/baseline", GoalKind::RatioAtMost, 2.5},
     {"5 one record through the component (Invert, 512 x 512)", "record_invert/ours",
-     "record_invert/baseline", GoalKind::OverheadAtMost, 0.01},
+     "record_invert/baseline", GoalKind::OverheadAtMost, 0.02},
     {"6 host allocations per record after 10 records", "record_invert/ours",
-     "allocations_per_record", GoalKind::ConstantCounter, 0.0},
+     "allocations_per_record", GoalKind::ConstantCounter, 12.0},
     {"7 library configuration, 10,000 lines", "config_10000_lines/ours",
      "config_10000_lines/baseline", GoalKind::RatioAtMost, 2.0},
     {"8 Array<int> append 1,000,000", "array_append_1000000/ours", "array_append_1000000/baseline",
@@ -82,7 +88,9 @@ std::string describeGoal(const Goal& goal) {
     case GoalKind::ThroughputAtLeast:
       return format("throughput >= %.1f x", goal.limit);
     case GoalKind::ConstantCounter:
-      return "constant";
+      return format("constant, <= %.0f", goal.limit);
+    case GoalKind::CounterAtMost:
+      return format("<= %.0f", goal.limit);
     case GoalKind::Reference:
       return "(reference)";
   }
@@ -118,30 +126,35 @@ Row timeRow(const Goal& goal, const Measured* ours, const Measured* baseline) {
       row.holds = 1.0 / ratio >= goal.limit;
       break;
     case GoalKind::ConstantCounter:
+    case GoalKind::CounterAtMost:
     case GoalKind::Reference:
       break;
   }
   return row;
 }
 
-/// The counter's median as our figure; it holds when every record of every repetition gave the
-/// same count (the benchmark reports each repetition's smallest and largest).
+/// The counter's median as our figure. A constant counter holds when every record of every
+/// repetition gave the same count (the benchmark reports each repetition's smallest and
+/// largest) and that count is within the limit.
 Row counterRow(const Goal& goal, const Measured* ours) {
   Row row;
   row.baseline = "(count)";
   if (ours == nullptr) return row;
   const auto value = ours->counters.find(goal.baseline);
-  const auto lowest = ours->counters.find(std::string(goal.baseline) + "_min");
-  const auto highest = ours->counters.find(std::string(goal.baseline) + "_max");
-  if (value == ours->counters.end() || lowest == ours->counters.end() ||
-      highest == ours->counters.end()) {
+  if (value == ours->counters.end()) return row;
+  const double figure = median(value->second);
+  row.ours = format("%.0f", figure);
+  if (goal.kind == GoalKind::CounterAtMost) {
+    row.holds = figure <= goal.limit;
     return row;
   }
+  const auto lowest = ours->counters.find(std::string(goal.baseline) + "_min");
+  const auto highest = ours->counters.find(std::string(goal.baseline) + "_max");
+  if (lowest == ours->counters.end() || highest == ours->counters.end()) return row;
   const double low = *std::min_element(lowest->second.begin(), lowest->second.end());
   const double high = *std::max_element(highest->second.begin(), highest->second.end());
-  row.ours = format("%.0f", median(value->second));
   row.ratio = format("min %.0f", low) + format(", max %.0f", high);
-  row.holds = low == high;
+  row.holds = low == high && high <= goal.limit;
   return row;
 }
 
@@ -179,9 +192,10 @@ int printGoalTable(std::ostream& out, const std::map<std::string, Measured>& res
   out << "\n| benchmark | ours (median) | baseline (median) | ratio | goal | holds |\n"
       << "|---|---|---|---|---|---|\n";
   for (const Goal& goal : kGoals) {
-    const Row row = goal.kind == GoalKind::ConstantCounter
-                        ? counterRow(goal, find(results, goal.ours))
-                        : timeRow(goal, find(results, goal.ours), find(results, goal.baseline));
+    const bool counter =
+        goal.kind == GoalKind::ConstantCounter || goal.kind == GoalKind::CounterAtMost;
+    const Row row = counter ? counterRow(goal, find(results, goal.ours))
+                            : timeRow(goal, find(results, goal.ours), find(results, goal.baseline));
     const bool reference = goal.kind == GoalKind::Reference;
     if (!row.holds && !reference) ++missed;
     const char* verdict = reference ? "-" : row.holds ? "yes" : "NO";

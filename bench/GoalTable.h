@@ -16,14 +16,15 @@ enum class GoalKind {
   RatioAtMost,        ///< ratio <= limit
   OverheadAtMost,     ///< (ratio - 1) <= limit, the limit a fraction of the baseline's time
   ThroughputAtLeast,  ///< baseline time / our time >= limit
-  ConstantCounter,    ///< the counter's smallest and largest values are the same
+  ConstantCounter,    ///< the counter's smallest and largest values are the same, <= limit
+  CounterAtMost,      ///< the counter's median <= limit
   Reference,          ///< no goal: shows what the machine itself does, next to a goal's row
 };
 
 struct Goal {
   const char* label;
   const char* ours;
-  /// For ConstantCounter: the counter whose median is shown.
+  /// For the counter kinds: the counter whose median is shown.
   const char* baseline;
   GoalKind kind;
   double limit;

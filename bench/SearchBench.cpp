@@ -60,6 +60,7 @@ void lastImageOurs(benchmark::State& state, unsigned int nodeCount) {
     benchmark::DoNotOptimize(std::as_const(found));
   }
   checkFoundLast(state, found, nodeCount);
+  state.counters["bytes_per_node"] = searchTreeBytesPerNode(nodeCount);
 }
 
 void lastImageBaseline(benchmark::State& state, unsigned int nodeCount) {

@@ -1,6 +1,8 @@
 // Building the search trees.
 #include "bench/SearchTrees.h"
 
+#include <malloc.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -39,13 +41,38 @@ trel::Ptr<trel::iNode> buildTree(unsigned int nodeCount) {
   return root;
 }
 
+/// Bytes the C allocator has handed out, its own bookkeeping included (whole chunks, from the
+/// heap and from mappings).
+std::size_t allocatorBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+struct SearchTree {
+  trel::Ptr<trel::iNode> root;
+  double bytesPerNode = 0.0;
+};
+
+SearchTree& searchTreeOf(unsigned int nodeCount) {
+  static std::map<unsigned int, SearchTree> trees;
+  SearchTree& tree = trees[nodeCount];
+  if (!tree.root) {
+    const std::size_t before = allocatorBytesInUse();
+    tree.root = buildTree(nodeCount);
+    const std::size_t after = allocatorBytesInUse();
+    tree.bytesPerNode = static_cast<double>(after - before) / nodeCount;
+  }
+  return tree;
+}
+
 }  // namespace
 
 trel::Ptr<trel::iNode>& searchTree(unsigned int nodeCount) {
-  static std::map<unsigned int, trel::Ptr<trel::iNode>> trees;
-  trel::Ptr<trel::iNode>& tree = trees[nodeCount];
-  if (!tree) tree = buildTree(nodeCount);
-  return tree;
+  return searchTreeOf(nodeCount).root;
+}
+
+double searchTreeBytesPerNode(unsigned int nodeCount) {
+  return searchTreeOf(nodeCount).bytesPerNode;
 }
 
 trel::BaseString<unsigned short> indexText(unsigned int position) {

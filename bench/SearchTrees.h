@@ -14,6 +14,10 @@ inline constexpr unsigned int kFanOut = 8;
 /// The root of the tree of that many nodes.
 trel::Ptr<trel::iNode>& searchTree(unsigned int nodeCount);
 
+/// Memory the tree of that many nodes takes from the C allocator, per node, the allocator's
+/// overhead included.
+double searchTreeBytesPerNode(unsigned int nodeCount);
+
 /// Number of images in the tree of that many nodes.
 inline unsigned int imageCount(unsigned int nodeCount) {
   return nodeCount / 2;
