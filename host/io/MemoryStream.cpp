@@ -65,8 +65,26 @@ const ClassTag& MemoryOutputStream::getClassTag() const {
 
 unsigned int MemoryOutputStream::writeBytes(const void* data, unsigned int length) {
   if (data == nullptr && length > 0) throw Exception("Cannot write bytes from a NULL buffer");
+  settleCount();
   appendBytes(m_bytes, data, length);
+  openWindow();
   return length;
+}
+
+void MemoryOutputStream::clear() {
+  m_bytes.clear();
+  openWindow();
+}
+
+void MemoryOutputStream::settleCount() const {
+  if (m_windowAt != nullptr)
+    m_bytes.setCount(static_cast<unsigned int>(m_windowAt - m_bytes.getData()));
+}
+
+void MemoryOutputStream::openWindow() {
+  unsigned char* data = m_bytes.getData();
+  m_windowAt = data == nullptr ? nullptr : data + m_bytes.getCount();
+  m_windowEnd = data == nullptr ? nullptr : data + m_bytes.getCapacity();
 }
 
 TREL_SEEK_IDENTITY(MemoryOutputStream, iByteOutputStream)
@@ -74,10 +92,12 @@ TREL_SEEK_IDENTITY(MemoryOutputStream, iByteOutputStream)
 MemoryInputStream::MemoryInputStream(const void* data, unsigned int length) {
   if (data == nullptr && length > 0) throw Exception("Cannot read bytes from a NULL buffer");
   appendBytes(m_bytes, data, length);
+  openWindow();
 }
 
 MemoryInputStream::MemoryInputStream(const Array<unsigned char>& bytes) {
   appendBytes(m_bytes, bytes.getData(), bytes.getCount());
+  openWindow();
 }
 
 MemoryInputStream::~MemoryInputStream() = default;
@@ -88,16 +108,22 @@ const ClassTag& MemoryInputStream::getClassTag() const {
 
 void MemoryInputStream::reset(const Array<unsigned char>& bytes) {
   m_bytes.clear();
-  m_position = 0;
   appendBytes(m_bytes, bytes.getData(), bytes.getCount());
+  openWindow();
+}
+
+void MemoryInputStream::openWindow() {
+  const unsigned char* data = m_bytes.getData();
+  m_windowAt = data;
+  m_windowEnd = data == nullptr ? nullptr : data + m_bytes.getCount();
 }
 
 unsigned int MemoryInputStream::readBytes(void* buffer, unsigned int length) {
   const unsigned int count = length < getRemaining() ? length : getRemaining();
   if (count == 0) return 0;
   if (buffer == nullptr) throw Exception("Cannot read bytes into a NULL buffer");
-  copyBytes(buffer, m_bytes.getData() + m_position, count);
-  m_position += count;
+  copyBytes(buffer, m_windowAt, count);
+  m_windowAt += count;
   return count;
 }
 

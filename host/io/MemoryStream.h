@@ -1,5 +1,6 @@
 // Byte streams over memory: an output stream that collects what is written, and an input stream
-// over its own copy of a byte buffer.
+// over its own copy of a byte buffer. Both keep a window open on their storage, so that the
+// small writes and reads of the compact codec do not call into the stream.
 #pragma once
 
 #include "containers/Array.h"
@@ -8,7 +9,7 @@
 
 namespace trel {
 
-class TREL_HOST_API MemoryOutputStream : public iByteOutputStream {
+class TREL_HOST_API MemoryOutputStream final : public iByteOutputStream {
  public:
   static const ClassTagDecl Tag;
 
@@ -22,20 +23,29 @@ class TREL_HOST_API MemoryOutputStream : public iByteOutputStream {
   unsigned int writeBytes(const void* data, unsigned int length) override;
 
   /// Everything written so far, in order.
-  const Array<unsigned char>& getBytes() const { return m_bytes; }
-  unsigned int getSize() const { return m_bytes.getCount(); }
+  const Array<unsigned char>& getBytes() const {
+    settleCount();
+    return m_bytes;
+  }
+  unsigned int getSize() const { return getBytes().getCount(); }
   /// Forgets what was written; the storage is kept for reuse.
-  void clear() { m_bytes.clear(); }
+  void clear();
 
  protected:
   const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
-  Array<unsigned char> m_bytes;
+  /// Counts the bytes written into the window.
+  void settleCount() const;
+  /// Opens the window on the free storage after the bytes.
+  void openWindow();
+
+  /// The count lags behind writes into the window until settleCount.
+  mutable Array<unsigned char> m_bytes;
 };
 
 /// Reads a copy of the bytes it was made from, so the caller's buffer may go away at once.
-class TREL_HOST_API MemoryInputStream : public iByteInputStream {
+class TREL_HOST_API MemoryInputStream final : public iByteInputStream {
  public:
   static const ClassTagDecl Tag;
 
@@ -52,15 +62,19 @@ class TREL_HOST_API MemoryInputStream : public iByteInputStream {
   /// Starts over on a copy of `bytes`, keeping the storage for reuse.
   void reset(const Array<unsigned char>& bytes);
 
-  unsigned int getPosition() const { return m_position; }
-  unsigned int getRemaining() const { return m_bytes.getCount() - m_position; }
+  unsigned int getPosition() const {
+    return static_cast<unsigned int>(m_windowAt - m_bytes.getData());
+  }
+  unsigned int getRemaining() const { return static_cast<unsigned int>(m_windowEnd - m_windowAt); }
 
  protected:
   const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
+  /// The window spans every byte: the position is its start.
+  void openWindow();
+
   Array<unsigned char> m_bytes;
-  unsigned int m_position = 0;
 };
 
 }  // namespace trel
