@@ -1,8 +1,9 @@
 # What `cmake --install` lays out: the libraries in lib/, the tools in bin/, the public headers
 # under include/trel/ with their paths in this tree, the umbrella headers <trel/host.h> and
-# <trel/imaging.h>, and the CMake package TrelImaging with the targets trel::host and
-# trel::imaging. The example plug-ins and the bundled configuration go where the installed tools
-# look for them (tools/CMakeLists.txt names those places).
+# <trel/imaging.h>, the plug-in kit (<trel/plugin.h> and trel_add_plugin), and the CMake package
+# TrelImaging with the targets trel::host, trel::imaging and trel::raster (the example image
+# class). The example plug-ins and the bundled configuration go where the installed tools look
+# for them (tools/CMakeLists.txt names those places).
 include(CMakePackageConfigHelpers)
 
 set(TREL_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/TrelImaging" CACHE STRING
@@ -36,7 +37,20 @@ foreach(dir IN LISTS TREL_PUBLIC_HEADER_DIRS)
     PATTERN internal EXCLUDE)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/include/trel/host.h ${PROJECT_SOURCE_DIR}/include/trel/imaging.h
+              ${PROJECT_SOURCE_DIR}/include/trel/plugin.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel)
+
+# The example image class, for operator libraries that make images: trel::raster, with its headers
+# and the one header of the file readers that its own includes, at their paths in this tree.
+if(TARGET trel_example_raster)
+  set_target_properties(trel_example_raster PROPERTIES EXPORT_NAME raster INSTALL_RPATH "$ORIGIN")
+  install(TARGETS trel_example_raster EXPORT TrelImagingTargets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/raster/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/examples/raster FILES_MATCHING PATTERN "*.h")
+  install(FILES ${PROJECT_SOURCE_DIR}/examples/image-io/HostBytes.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/examples/image-io)
+endif()
 
 install(EXPORT TrelImagingTargets NAMESPACE trel:: DESTINATION ${TREL_INSTALL_CMAKEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TrelImagingConfig.cmake.in
@@ -47,6 +61,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/TrelImagingConfigVersion.
   COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TrelImagingConfig.cmake
               ${PROJECT_BINARY_DIR}/TrelImagingConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/TrelPlugin.cmake
   DESTINATION ${TREL_INSTALL_CMAKEDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/examples/config/master.cfg
@@ -55,10 +70,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/config/master.cfg
 
 if(TARGET trel_example_raster)
   file(RELATIVE_PATH plugins_to_lib /prefix/${TREL_INSTALL_PLUGINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
-  set_target_properties(trel_example_raster PROPERTIES INSTALL_RPATH "$ORIGIN")
   set_target_properties(trel_example_operators trel_example_components PROPERTIES
     INSTALL_RPATH "$ORIGIN/${plugins_to_lib}")
-  install(TARGETS trel_example_raster LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(TARGETS trel_example_operators trel_example_components
     LIBRARY DESTINATION ${TREL_INSTALL_PLUGINDIR})
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/data/ DESTINATION ${TREL_INSTALL_DATADIR}/data)

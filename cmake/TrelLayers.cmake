@@ -59,6 +59,8 @@ trel_layer(trel_globals FOLDERS globals BELOW trel_image BUILDING TREL_IMAGING_B
 trel_layer(trel_operator FOLDERS operator BELOW trel_globals BUILDING TREL_IMAGING_BUILDING)
 trel_layer(trel_component FOLDERS component BELOW trel_operator BUILDING TREL_IMAGING_BUILDING)
 trel_layer(trel_library FOLDERS library BELOW trel_component BUILDING TREL_IMAGING_BUILDING)
+# The library's entry points are written with the plug-in kit, <trel/plugin.h>, as a plug-in's are.
+target_include_directories(trel_library PRIVATE ${PROJECT_SOURCE_DIR}/include)
 
 # The two shared libraries are made of the layers' objects; their users see every public layer.
 add_library(trel_host SHARED)

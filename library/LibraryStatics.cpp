@@ -1,6 +1,7 @@
 // Every static object of the library, defined in this one file so that they are built in this
 // order when the library loads and destroyed in reverse order when it unloads. Per class: tag,
-// class object, leak detector, then the instance leak detector where the class has one.
+// class object, leak detector, then the instance leak detector where the class has one. Last come
+// the library's identifier and its entry points.
 
 // AbstractImage
 #include "image/AbstractImage.h"
@@ -59,8 +60,9 @@ const trel::BaseString<unsigned short> s_masterFactoryGlobalVarName(
 TREL_CLASS_STATICS(OperatorFactoryManager, "KorVane.data.OperatorFactoryManager")
 OperatorFactoryManager::PathList OperatorFactoryManager::m_operatorFactoryConfigFilePaths;
 
-// SingleLibraryFactoryManager, then s_libraryIdentifier
+// SingleLibraryFactoryManager, then s_libraryIdentifier with the entry points. The library hands
+// the host no class at registration: the host knows its classes through their class objects.
 #include "operator/SingleLibraryFactoryManager.h"
 TREL_CLASS_STATICS(SingleLibraryFactoryManager, "KorVane.data.SingleLibraryFactoryManager")
-#include "library/LibraryEntry.h"
-trel::BaseString<char> s_libraryIdentifier;
+#include <trel/plugin.h>
+TREL_PLUGIN_ENTRY_POINTS();

@@ -1,7 +1,8 @@
 // Every static object of the example operator library, in the order they are built at load and
 // destroyed (in reverse) at unload: per class tag, class object, leak detector; then the
-// plug-in's entry state.
-#include "examples/operators/OperatorsStatics.h"
+// module's identifier and its entry points, which hand the host these classes.
+#include <trel/plugin.h>
+
 #include "examples/operators/ExampleOperatorFactory.h"
 #include "examples/operators/IdentityOperator.h"
 #include "examples/operators/InvertOperator.h"
@@ -12,4 +13,5 @@ TREL_CLASS_STATICS(example::IdentityOperator, "Example.IdentityOperator")
 TREL_CLASS_STATICS(example::InvertOperator, "Example.InvertOperator")
 TREL_CLASS_STATICS(example::ThresholdOperator, "Example.ThresholdOperator")
 
-example::PluginEntry example::s_operatorsPlugin;
+TREL_PLUGIN_ENTRY_POINTS(example::ExampleOperatorFactory, example::InvertOperator,
+                         example::ThresholdOperator, example::IdentityOperator);

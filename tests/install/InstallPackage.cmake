@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks the layout consumers rely on: the libraries,
 # the tools, every public header at its path under include/trel/, umbrella headers that include
-# them all, and the CMake package.
+# them all, the plug-in kit, the example image class's headers when it was built, and the CMake
+# package.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${WORK})
@@ -30,7 +31,7 @@ foreach(tool IN LISTS tools)
   expect_file(${BINDIR}/${tool})
 endforeach()
 foreach(file IN ITEMS TrelImagingConfig.cmake TrelImagingConfigVersion.cmake
-                      TrelImagingTargets.cmake)
+                      TrelImagingTargets.cmake TrelPlugin.cmake)
   expect_file(${CMAKEDIR}/${file})
 endforeach()
 foreach(file IN ITEMS master.cfg operators.cfg)
@@ -52,15 +53,27 @@ foreach(header IN LISTS public_headers)
 endforeach()
 expect_file(${INCLUDEDIR}/trel/host.h)
 expect_file(${INCLUDEDIR}/trel/imaging.h)
+expect_file(${INCLUDEDIR}/trel/plugin.h)
+
+# The example image class: its headers and the one of the file readers that they include.
+set(raster_headers)
+if(RASTER)
+  file(GLOB raster_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/examples/raster/*.h)
+  list(APPEND raster_headers examples/image-io/HostBytes.h)
+  foreach(header IN LISTS raster_headers)
+    expect_file(${INCLUDEDIR}/trel/${header})
+  endforeach()
+  expect_file(${LIBDIR}/libtrel_example_raster.so)
+endif()
 if(missing)
   list(JOIN missing "\n  " missing)
   message(FATAL_ERROR "not installed under ${PREFIX}:\n  ${missing}")
 endif()
 
 file(GLOB_RECURSE installed_headers RELATIVE ${header_root} ${header_root}/*)
-list(REMOVE_ITEM installed_headers host.h imaging.h)
+list(REMOVE_ITEM installed_headers host.h imaging.h plugin.h)
 set(unexpected ${installed_headers})
-list(REMOVE_ITEM unexpected ${public_headers})
+list(REMOVE_ITEM unexpected ${public_headers} ${raster_headers})
 if(unexpected)
   list(JOIN unexpected "\n  " unexpected)
   message(FATAL_ERROR "installed but not a public header of the tree:\n  ${unexpected}")

@@ -3,7 +3,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(built ${WORK}/examples)
-file(COPY ${built}/example_operators.so ${built}/example_components.so
+set(plugins ${built}/plugins)
+file(COPY ${plugins}/example_operators.so ${plugins}/example_components.so
      DESTINATION ${PREFIX}/${PLUGINDIR})
 file(COPY ${built}/libtrel_example_raster.so DESTINATION ${PREFIX}/${LIBDIR})
 

@@ -8,14 +8,13 @@
 //   TREL_TEST_PLUGIN_THROWS_ON_REGISTRATION  DllRegisterServer lets a standard exception escape
 //   TREL_TEST_PLUGIN_REFUSES_UNREGISTRATION  DllUnregisterServer gives E_FAIL
 //   TREL_TEST_PLUGIN_WITHOUT_REGISTRATION    exports no DllRegisterServer
+// The well-behaved module is the one line of the plug-in kit; the others write the entry point
+// that misbehaves themselves and the rest with the kit's functions.
+#include <trel/plugin.h>
+
 #include <stdexcept>
 
-#include "containers/Array.h"
-#include "containers/BaseString.h"
 #include "host/classes/ClassIdentity.h"
-#include "host/core/Exception.h"
-#include "host/loader/CZelLibraryUtils.h"
-#include "host/loader/LibraryEntryPoints.h"
 
 namespace {
 
@@ -28,28 +27,33 @@ TREL_INSTANTIABLE_IDENTITY(PluginObject, "PluginObject")
 TREL_SEEK_IDENTITY(PluginObject, trel::CountedObject)
 TREL_CLASS_STATICS(PluginObject, "Test.PluginObject")
 
-trel::BaseString<char> s_identifier;
+}  // namespace
 
-trel::Array<trel::CZelClassInfo> classArray() {
-  trel::Array<trel::CZelClassInfo> classes;
-  trel::CZelClassInfo info;
-#ifndef TREL_TEST_PLUGIN_REFUSES_REGISTRATION
-  info.classTag = PluginObject::Tag.getText();
+#ifdef TREL_TEST_PLUGIN_WELL_BEHAVED
+
+TREL_PLUGIN_ENTRY_POINTS(PluginObject);
+
+#else
+
+namespace {
+
+trel::BaseString<char> s_identifier;
+bool s_componentMapInitialized = false;
+
+void classArray(trel::Array<trel::CZelClassInfo>& classes) {
+  trel::plugin::buildClassArray<PluginObject>(classes);
+#ifdef TREL_TEST_PLUGIN_REFUSES_REGISTRATION
+  classes[0].classTag = trel::BaseString<char>();
 #endif
-  info.classObject = &PluginObject::m_class;
-  classes.append(info);
-  return classes;
 }
 
 }  // namespace
 
 TREL_ENTRY_POINT bool DllMain(void* module, unsigned int reason, void*) {
-  if (reason != trel::DLL_PROCESS_ATTACH) return true;
 #ifdef TREL_TEST_PLUGIN_REFUSES_ATTACH
-  return false;
+  if (reason == trel::DLL_PROCESS_ATTACH) return false;
 #endif
-  trel::CZelLibraryUtils::SetLibraryIdentifier(module, s_identifier);
-  return true;
+  return trel::plugin::attach(module, reason, s_identifier);
 }
 
 #ifndef TREL_TEST_PLUGIN_WITHOUT_REGISTRATION
@@ -57,12 +61,8 @@ TREL_ENTRY_POINT std::int32_t DllRegisterServer() {
 #ifdef TREL_TEST_PLUGIN_THROWS_ON_REGISTRATION
   throw std::runtime_error("registration exploded");
 #endif
-  try {
-    trel::CZelLibraryUtils::RegisterLibraryClasses(classArray(), s_identifier.c_str());
-  } catch (const trel::Exception&) {
-    return trel::E_FAIL;
-  }
-  return 0;
+  return trel::plugin::handClassesToHost(&trel::CZelLibraryUtils::RegisterLibraryClasses,
+                                         &classArray, s_identifier, s_componentMapInitialized);
 }
 #endif
 
@@ -70,6 +70,8 @@ TREL_ENTRY_POINT std::int32_t DllUnregisterServer() {
 #ifdef TREL_TEST_PLUGIN_REFUSES_UNREGISTRATION
   return trel::E_FAIL;
 #endif
-  trel::CZelLibraryUtils::UnregisterLibraryClasses(classArray(), s_identifier.c_str());
-  return 0;
+  return trel::plugin::handClassesToHost(&trel::CZelLibraryUtils::UnregisterLibraryClasses,
+                                         &classArray, s_identifier, s_componentMapInitialized);
 }
+
+#endif
