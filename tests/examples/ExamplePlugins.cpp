@@ -38,24 +38,16 @@ Loader& ExampleModules::components() {
   return *s_components;
 }
 
-ExampleRun::ExampleRun()
-    : m_globals(new RunGlobals()),
-      m_parameters(new CPropertyCollection()),
-      m_context(new RunContext(m_parameters, m_globals)) {
+ExampleRun::ExampleRun() {
   FactoryAccess::toUnconfigured();
-  m_globals->setGlobalVariable(u"/korvane/imaging/Imaging_MasterFactory_ConfigPath"_w,
-                               wide(kExamplesDir + "/config/master.cfg").c_str());
-  m_globals->setGlobalVariable(u"/korvane/imaging/Example_LibraryConfigPath"_w,
-                               wide(kExamplesDir + "/config/operators.cfg").c_str());
+  setGlobal("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
+            kExamplesDir + "/config/master.cfg");
+  setGlobal("/korvane/imaging/Example_LibraryConfigPath", kExamplesDir + "/config/operators.cfg");
   setParameter("Implementation", "Example Operators");
 }
 
 ExampleRun::~ExampleRun() {
   FactoryAccess::toUnconfigured();
-}
-
-void ExampleRun::setParameter(const std::string& name, const std::string& text) {
-  m_parameters->setProperty(wide(name).c_str(), wide(text).c_str(), false);
 }
 
 void ExampleRun::useInput(const std::string& tag, const std::string& outputBehaviour,

@@ -11,9 +11,7 @@
 #include "examples/raster/RasterImage.h"
 #include "host/loader/Loader.h"
 #include "host/nodes/iNode.h"
-#include "host/properties/CPropertyCollection.h"
-#include "host/run/RunContext.h"
-#include "host/run/RunGlobals.h"
+#include "tests/support/FactoryConfiguration.h"
 #include "tests/support/FactoryState.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestTrees.h"
@@ -30,14 +28,11 @@ inline const std::string kExamplesDir = TREL_EXAMPLES_DIR;
 
 /// A run configured as a user would: the master global names the bundled master file, whose
 /// global names the bundled library file.
-class ExampleRun : public ::testing::Test {
+class ExampleRun : public ::testing::Test, protected TestContext {
  protected:
   ExampleRun();
   ~ExampleRun() override;
 
-  iContext* context() const { return m_context.get(); }
-  RunGlobals& globals() const { return *m_globals; }
-  void setParameter(const std::string& name, const std::string& text);
   /// The parameters of a one-input component of the example library.
   void useInput(const std::string& tag, const std::string& outputBehaviour,
                 const std::string& outputTag);
@@ -46,11 +41,6 @@ class ExampleRun : public ::testing::Test {
   Ptr<iComponent> newComponent(const std::string& className) const;
   /// An image read from examples/data, named and tagged with `tag`.
   static Ptr<example::RasterImage> sampleImage(const std::string& file, const std::string& tag);
-
- private:
-  Ptr<RunGlobals> m_globals;
-  Ptr<CPropertyCollection> m_parameters;
-  Ptr<RunContext> m_context;
 };
 
 }  // namespace trel::test

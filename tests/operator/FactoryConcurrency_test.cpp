@@ -32,14 +32,14 @@ TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
   constexpr int kThreads = 8;
   constexpr int kRequestsPerThread = 50;
   trel::test::TempDirectory directory;
-  trel::test::GlobalsContext globals;
-  globals.set(
+  trel::test::TestContext globals;
+  globals.setGlobal(
       "FiltersConfigPath",
       directory.write("filters.cfg",
                       trel::test::libraryLine("Other", "TestOperators.data.RefusingFactory") +
                           trel::test::libraryLine("Filters", "TestOperators.data.InvertFactory")));
-  globals.set("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
-              directory.write("master.cfg", "FiltersConfigPath;master line;third;unused\n"));
+  globals.setGlobal("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
+                    directory.write("master.cfg", "FiltersConfigPath;master line;third;unused\n"));
   const int created = trel::test::TestLibrary::invert().created;
   const long managers = trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager");
 
@@ -52,7 +52,7 @@ TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
     threads.emplace_back([&outcome, &configure, &request, &globals] {
       configure.arrive_and_wait();
       try {
-        outcome.status = OperatorFactory::configureOperatorFactory(globals.get());
+        outcome.status = OperatorFactory::configureOperatorFactory(globals.context());
       } catch (const std::exception& e) {
         outcome.error = e.what();
       }

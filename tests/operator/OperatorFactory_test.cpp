@@ -44,17 +44,17 @@ class OperatorFactoryTest : public trel::test::UnconfiguredFactoryTest {
  protected:
   /// Writes the master file and points the master global variable at it.
   void master(const std::string& content) {
-    m_globals.set(kMasterVariable, m_directory.write("master.cfg", content));
+    m_globals.setGlobal(kMasterVariable, m_directory.write("master.cfg", content));
   }
   /// Writes a library file and sets the global variable that names it.
   std::string library(const std::string& globalVariable, const std::string& content) {
     const std::string path = m_directory.write(globalVariable + ".cfg", content);
-    m_globals.set(globalVariable, path);
+    m_globals.setGlobal(globalVariable, path);
     return path;
   }
 
   trel::test::TempDirectory m_directory;
-  trel::test::GlobalsContext m_globals;
+  trel::test::TestContext m_globals;
 };
 
 TEST_F(OperatorFactoryTest, MasterVariableName) {
@@ -73,23 +73,23 @@ TEST_F(OperatorFactoryTest, MissingOrEmptyMasterPathRaises) {
   const std::string message = "Error: Failed to find imaging global master factory path. Found ";
   EXPECT_THROW_MESSAGE(OperatorFactory::configureOperatorFactory(nullptr), trel::Exception,
                        message + "[]: status[0].");
-  EXPECT_THROW_MESSAGE(OperatorFactory::configureOperatorFactory(m_globals.get()), trel::Exception,
-                       message + "[]: status[0].");
-  m_globals.set(kMasterVariable, "");
-  EXPECT_THROW_MESSAGE(OperatorFactory::configureOperatorFactory(m_globals.get()), trel::Exception,
-                       message + "[]: status[1].");
+  EXPECT_THROW_MESSAGE(OperatorFactory::configureOperatorFactory(m_globals.context()),
+                       trel::Exception, message + "[]: status[0].");
+  m_globals.setGlobal(kMasterVariable, "");
+  EXPECT_THROW_MESSAGE(OperatorFactory::configureOperatorFactory(m_globals.context()),
+                       trel::Exception, message + "[]: status[1].");
   EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
 }
 
 TEST_F(OperatorFactoryTest, MasterFileWhoseGlobalsAreUndefinedIsTriedAgain) {
   master(masterLine("FiltersConfigPath") + masterLine("MoreFiltersConfigPath"));
-  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -6);
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.context()), -6);
   EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
   EXPECT_EQ(build("Invert", "Filters"), "<null>");
 
   const std::string path =
       library("FiltersConfigPath", libraryLine("Filters", "TestOperators.data.InvertFactory"));
-  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 0);
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.context()), 0);
   EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
   EXPECT_EQ(configuredPaths(), std::vector<std::string>{path});
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
@@ -98,9 +98,9 @@ TEST_F(OperatorFactoryTest, MasterFileWhoseGlobalsAreUndefinedIsTriedAgain) {
 TEST_F(OperatorFactoryTest, MasterFileWithoutConfigurationLinesGivesNoPaths) {
   library("FiltersConfigPath", libraryLine("Filters", "TestOperators.data.InvertFactory"));
   master("// FiltersConfigPath;master line;third;unused\nFiltersConfigPath;a;b\n");
-  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -6);
-  m_globals.set(kMasterVariable, m_directory.path("missing-master.cfg"));
-  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -6);
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.context()), -6);
+  m_globals.setGlobal(kMasterVariable, m_directory.path("missing-master.cfg"));
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.context()), -6);
   EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
 }
 
@@ -110,17 +110,17 @@ TEST_F(OperatorFactoryTest, ConfiguresOnceFromTheGlobalsTheMasterFileNames) {
   const std::string more = library("MoreFiltersConfigPath",
                                    libraryLine("More", "TestOperators.data.SecondInvertFactory"));
   library("ShortLine", libraryLine("Short", "TestOperators.data.InvertFactory"));
-  m_globals.set("EmptyConfigPath", "");
+  m_globals.setGlobal("EmptyConfigPath", "");
   master(masterLine("FiltersConfigPath") + masterLine("UndefinedConfigPath") +
          masterLine("EmptyConfigPath") + "ShortLine;a;b;c\n" + masterLine("MoreFiltersConfigPath"));
 
-  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 0);
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.context()), 0);
   EXPECT_TRUE(OperatorFactory::isOperatorFactoryConfigured());
   EXPECT_EQ(configuredPaths(), (std::vector<std::string>{filters, more}));
 
   // Configured once: neither a second configuration nor new paths change anything.
   master(masterLine("ShortLine"));
-  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 2);
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.context()), 2);
   EXPECT_EQ(FactoryAccess::setOperatorFactoryConfigFilePaths(paths({"/elsewhere.cfg"})), -1);
   EXPECT_EQ(configuredPaths(), (std::vector<std::string>{filters, more}));
 
@@ -154,11 +154,11 @@ TEST_F(OperatorFactoryTest, PathsThatCannotBeStoredGiveMinusFour) {
   PathRefusingManager refusing;
   {
     const ManagerSwap swap(refusing);
-    EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), -4);
+    EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.context()), -4);
     EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
   }
   EXPECT_FALSE(OperatorFactory::isOperatorFactoryConfigured());
-  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.get()), 0);
+  EXPECT_EQ(OperatorFactory::configureOperatorFactory(m_globals.context()), 0);
 }
 
 TEST_F(OperatorFactoryTest, PathsStoredDirectlyConfigureTheFactory) {

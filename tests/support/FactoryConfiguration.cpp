@@ -5,11 +5,21 @@
 
 namespace trel::test {
 
-GlobalsContext::GlobalsContext(const Ptr<CPropertyCollection>& parameters)
-    : m_globals(new RunGlobals()), m_context(new RunContext(parameters, m_globals)) {}
+TestContext::TestContext()
+    : m_globals(new RunGlobals()),
+      m_parameters(new CPropertyCollection()),
+      m_context(new RunContext(m_parameters, m_globals)) {}
 
-void GlobalsContext::set(const std::string& name, const std::string& value) {
-  m_globals->setGlobalVariable(wide(name).c_str(), wide(value).c_str());
+void TestContext::setGlobal(const std::string& name, const std::string& text) {
+  m_globals->setGlobalVariable(wide(name).c_str(), wide(text).c_str());
+}
+
+void TestContext::setParameter(const std::string& name, const std::string& text) {
+  m_parameters->setProperty(wide(name).c_str(), wide(text).c_str(), false);
+}
+
+void TestContext::removeParameter(const std::string& name) {
+  m_parameters->removeProperty(wide(name).c_str());
 }
 
 PathList paths(std::initializer_list<std::string> items) {

@@ -1,5 +1,5 @@
-// What tests need to configure the operator factory: a run context with globals, path lists,
-// library configuration lines, and which factory built an operator.
+// What tests need to configure the operator factory: a run context with globals and parameters,
+// path lists, library configuration lines, and which factory built an operator.
 #pragma once
 
 #include <initializer_list>
@@ -17,17 +17,22 @@ namespace trel::test {
 
 using PathList = Array<BaseString<unsigned short>>;
 
-/// A run context whose globals tree carries the global variables, with the given component
-/// parameters (none by default).
-class GlobalsContext {
+/// A run context with its own globals tree and component parameters, both empty at first.
+class TestContext {
  public:
-  explicit GlobalsContext(const Ptr<CPropertyCollection>& parameters = nullptr);
-  void set(const std::string& name, const std::string& value);
-  iContext* get() const { return m_context.get(); }
+  TestContext();
+
+  iContext* context() const { return m_context.get(); }
   RunGlobals& globals() const { return *m_globals; }
+  iPropertyCollection& parameters() const { return *m_parameters; }
+
+  void setGlobal(const std::string& name, const std::string& text);
+  void setParameter(const std::string& name, const std::string& text);
+  void removeParameter(const std::string& name);
 
  private:
   Ptr<RunGlobals> m_globals;
+  Ptr<CPropertyCollection> m_parameters;
   Ptr<RunContext> m_context;
 };
 

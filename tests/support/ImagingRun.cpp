@@ -3,7 +3,7 @@
 
 namespace trel::test {
 
-ImagingRun::ImagingRun() : m_parameters(new CPropertyCollection()), m_globals(m_parameters) {
+ImagingRun::ImagingRun() {
   const std::string library = m_directory.write(
       "library.cfg", std::string("// the test operator library\nunused;") + LibraryName +
                          ";third;" + EveryBehaviourLibraryClass + "\n");
@@ -12,14 +12,6 @@ ImagingRun::ImagingRun() : m_parameters(new CPropertyCollection()), m_globals(m_
   setGlobal(LibraryVariable, library);
   setGlobal(MasterVariable, master);
   setParameter("Implementation", LibraryName);
-}
-
-void ImagingRun::setParameter(const std::string& name, const std::string& text) {
-  m_parameters->setProperty(wide(name).c_str(), wide(text).c_str(), false);
-}
-
-void ImagingRun::removeParameter(const std::string& name) {
-  m_parameters->removeProperty(wide(name).c_str());
 }
 
 void ImagingTest::SetUp() {

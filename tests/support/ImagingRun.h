@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "containers/Ptr.h"
-#include "host/properties/CPropertyCollection.h"
 #include "tests/support/FactoryConfiguration.h"
 #include "tests/support/FactoryState.h"
 #include "tests/support/TempDirectory.h"
@@ -24,23 +22,14 @@ inline constexpr const char* LibraryName = "TestLibrary";
 /// A run context with component parameters, and globals that point the operator factory at a
 /// master file naming one library file, which offers the every-behaviour test operator library
 /// as "TestLibrary".
-class ImagingRun {
+class ImagingRun : public TestContext {
  public:
   ImagingRun();
 
-  iContext* context() const { return m_globals.get(); }
-  RunGlobals& globals() const { return m_globals.globals(); }
-  iPropertyCollection& parameters() const { return *m_parameters; }
   const TempDirectory& directory() const { return m_directory; }
-
-  void setGlobal(const std::string& name, const std::string& text) { m_globals.set(name, text); }
-  void setParameter(const std::string& name, const std::string& text);
-  void removeParameter(const std::string& name);
 
  private:
   TempDirectory m_directory;
-  Ptr<CPropertyCollection> m_parameters;
-  GlobalsContext m_globals;
 };
 
 /// A test that starts and ends with an unconfigured factory and an empty operator log.
