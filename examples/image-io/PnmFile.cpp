@@ -51,8 +51,10 @@ class PnmScanner {
     return value;
   }
 
-  /// The single blank that separates the header of a binary file from its pixels.
+  /// The single blank that separates the header of a binary file from its pixels; a comment
+  /// right after the maximum value ends with the line end that is that blank.
   void skipRasterSeparator() {
+    if (m_position < m_size && m_data[m_position] == '#') skipComment();
     if (m_position == m_size || !isBlank(m_data[m_position])) {
       fail("no white space between the header and the pixel data");
     }
@@ -65,12 +67,17 @@ class PnmScanner {
       if (isBlank(m_data[m_position])) {
         ++m_position;
       } else if (m_data[m_position] == '#') {
-        while (m_position < m_size && m_data[m_position] != '\n' && m_data[m_position] != '\r') {
-          ++m_position;
-        }
+        skipComment();
       } else {
         return;
       }
+    }
+  }
+
+  /// From '#' up to the line end, which is left in place.
+  void skipComment() {
+    while (m_position < m_size && m_data[m_position] != '\n' && m_data[m_position] != '\r') {
+      ++m_position;
     }
   }
 
@@ -165,10 +172,7 @@ PixelBuffer decodePnm(const std::string& path, const HostBytes& bytes) {
   picture.bitsPerSample = picture.channels == 1 && maxValue > 255 ? 16 : 8;
   const std::size_t size =
       boundedPictureBytes(width, height, picture.channels, picture.bitsPerSample);
-  if (size == 0) {
-    scanner.fail("the announced size " + std::to_string(width) + " x " + std::to_string(height) +
-                 " is beyond what this reader accepts");
-  }
+  if (size == 0) throwSizeBeyondLimit(path, width, height);
   picture.width = static_cast<int>(width);
   picture.height = static_cast<int>(height);
   const std::size_t count =

@@ -55,6 +55,8 @@ TEST(PnmFile, ReadsTextAndBinaryFormsScaledToTheFullRange) {
       {"text colour", "P3\r\n1 1\r\n255\r\n1 2 3\r\n", {1, 1, 3, 8, {1, 2, 3}}},
       {"text colour, wide maximum", "P3 1 1 65535 0 32896 65535", {1, 1, 3, 8, {0, 128, 255}}},
       {"comment right after the magic", "P5#c\n1 1 255\n\x07", {1, 1, 1, 8, {7}}},
+      {"comment right after the maximum", "P5 1 1 255#c\n\x07", {1, 1, 1, 8, {7}}},
+      {"comment right after the text maximum", "P2 1 1 255#c\n9", {1, 1, 1, 8, {9}}},
       {"binary grey", "P5 2 1 255\n\x01\x02", {2, 1, 1, 8, {1, 2}}},
       {"binary grey, 16 bits", "P5 1 1 65535\n\x12\x34", {1, 1, 1, 16, {0x1234}}},
       {"binary grey, 12-bit maximum",
