@@ -24,6 +24,11 @@ void throwReadError(const std::string& path, const std::string& problem) {
   throwFileError("read", path, problem);
 }
 
+void throwSizeBeyondLimit(const std::string& path, std::uint64_t width, std::uint64_t height) {
+  throwReadError(path, "the announced size " + std::to_string(width) + " x " +
+                           std::to_string(height) + " is beyond what this reader accepts");
+}
+
 void throwWriteError(const std::string& path, const std::string& problem) {
   throwFileError("write", path, problem);
 }

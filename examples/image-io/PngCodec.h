@@ -13,6 +13,8 @@ extern "C" {
 #endif
 
 enum { EXAMPLE_PNG_MESSAGE_SIZE = 256 };
+/* The status of a header whose sides are valid PNG but beyond the reader's limit. */
+enum { EXAMPLE_PNG_TOO_LARGE = 1 };
 
 /* A picture as this project holds it: grey of 8 or 16 bits, or RGB / RGBA of 8 bits, rows
    without padding, 16-bit samples in the machine's byte order. */
@@ -27,8 +29,9 @@ typedef struct ExamplePngDecoder ExamplePngDecoder;
 
 /* A decoder over a PNG held in memory; null when no memory is left. */
 ExamplePngDecoder* examplePngDecoderCreate(const unsigned char* data, size_t size);
-/* Reads the header and converts every PNG kind to one of the pictures above. Sizes beyond
-   maxSide are refused. 0 on success. */
+/* Reads the header and converts every PNG kind to one of the pictures above (a palette of grey
+   entries only to grey). 0 on success; EXAMPLE_PNG_TOO_LARGE, with the sides in picture, when a
+   side is beyond maxSide; negative for a broken file. */
 int examplePngDecoderReadHeader(ExamplePngDecoder* decoder, uint32_t maxSide,
                                 ExamplePngPicture* picture);
 /* Decodes all rows into pixels, which must hold height rows of the picture's row size. 0 on

@@ -35,15 +35,12 @@ PixelBuffer decodePng(const std::string& path, const HostBytes& bytes) {
   Decoder decoder(examplePngDecoderCreate(bytes.data(), bytes.size()));
   if (!decoder) throwReadError(path, "out of memory");
   ExamplePngPicture shape{};
-  if (examplePngDecoderReadHeader(decoder.get(), kMaxPictureSide, &shape) != 0) {
-    throwDecodeError(path, *decoder);
-  }
+  const int status = examplePngDecoderReadHeader(decoder.get(), kMaxPictureSide, &shape);
+  if (status == EXAMPLE_PNG_TOO_LARGE) throwSizeBeyondLimit(path, shape.width, shape.height);
+  if (status != 0) throwDecodeError(path, *decoder);
   const std::size_t size =
       boundedPictureBytes(shape.width, shape.height, shape.channels, shape.bitsPerSample);
-  if (size == 0) {
-    throwReadError(path, "the announced size " + std::to_string(shape.width) + " x " +
-                             std::to_string(shape.height) + " is beyond what this reader accepts");
-  }
+  if (size == 0) throwSizeBeyondLimit(path, shape.width, shape.height);
   PixelBuffer picture;
   picture.width = static_cast<int>(shape.width);
   picture.height = static_cast<int>(shape.height);

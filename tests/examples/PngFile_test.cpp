@@ -40,6 +40,9 @@ TEST(PngFile, RoundTripsEveryPictureKind) {
 
 TEST(PngFile, ConvertsOtherKindsToGreyRgbOrRgba) {
   const std::string palette = pngChunk("PLTE", bytes({1, 2, 3, 4, 5, 6}));
+  const std::string greyPalette = pngChunk("PLTE", bytes({0, 0, 0, 90, 90, 90, 200, 200, 200}));
+  std::string damagedText = pngChunk("tEXt", std::string("Title\0x", 7));
+  damagedText.back() ^= 0x01;
   const struct {
     const char* name;
     std::string file;
@@ -71,6 +74,21 @@ TEST(PngFile, ConvertsOtherKindsToGreyRgbOrRgba) {
       {"palette transparency to RGBA",
        pngFile({2, 1, 8, 3}, {bytes({1, 0})}, palette + pngChunk("tRNS", bytes({0}))),
        {2, 1, 4, 8, {4, 5, 6, 255, 1, 2, 3, 0}}},
+      {"grey palette read as grey",
+       pngFile({3, 1, 8, 3}, {bytes({2, 0, 1})}, greyPalette),
+       {3, 1, 1, 8, {200, 0, 90}}},
+      {"2-bit grey palette read as grey",
+       pngFile({3, 1, 2, 3}, {bytes({0b10000100})}, greyPalette),
+       {3, 1, 1, 8, {200, 0, 90}}},
+      {"grey palette with transparency to RGBA",
+       pngFile({1, 1, 8, 3}, {bytes({1})}, greyPalette + pngChunk("tRNS", bytes({255, 7}))),
+       {1, 1, 4, 8, {90, 90, 90, 7}}},
+      {"unknown ancillary chunk skipped",
+       pngFile({1, 1, 8, 0}, {bytes({7})}, pngChunk("quUx", "whatever")),
+       {1, 1, 1, 8, {7}}},
+      {"ancillary chunk with a wrong checksum skipped",
+       pngFile({1, 1, 8, 0}, {bytes({7})}, damagedText),
+       {1, 1, 1, 8, {7}}},
       {"RGB colour key to RGBA",
        pngFile({2, 1, 8, 2}, {bytes({1, 2, 3, 9, 9, 9})},
                pngChunk("tRNS", bytes({0, 1, 0, 2, 0, 3}))),
@@ -84,8 +102,13 @@ TEST(PngFile, ConvertsOtherKindsToGreyRgbOrRgba) {
 }
 
 TEST(PngFile, BrokenFilesAreRefusedWithTheFileNamed) {
-  const std::string good = pngFile({4, 4, 8, 0}, {bytes({1, 2, 3, 4}), bytes({1, 2, 3, 4}),
-                                                  bytes({1, 2, 3, 4}), bytes({1, 2, 3, 4})});
+  const std::vector<std::string> rows(4, bytes({1, 2, 3, 4}));
+  const std::string good = pngFile({4, 4, 8, 0}, rows);
+  std::string badAdler = idatData(rows);
+  badAdler.back() ^= 0x01;
+  std::string badDeflate = idatData(rows);
+  badDeflate[2] ^= 0x0C;
+  const std::string twoEntries = pngChunk("PLTE", bytes({1, 2, 3, 4, 5, 6}));
   const std::size_t idatStart = 8 + 25;
   std::string badCrc = good;
   badCrc[8 + 21] ^= 0x55;
@@ -103,7 +126,20 @@ TEST(PngFile, BrokenFilesAreRefusedWithTheFileNamed) {
       {"header checksum wrong", badCrc, "broken PNG data: *"},
       {"width zero", pngFile({0, 4, 8, 0}, {}), "broken PNG data: *"},
       {"bit depth 3", pngFile({4, 4, 3, 0}, {}), "broken PNG data: *"},
-      {"width above the side limit", pngFile({70000, 1, 8, 0}, {}), "broken PNG data: *"},
+      {"height above the side limit", pngFile({1, 70000, 8, 0}, {}),
+       "the announced size 1 x 70000 is beyond what this reader accepts"},
+      {"zlib check of the image data wrong",
+       header + pngChunk("IDAT", badAdler) + pngChunk("IEND", ""),
+       "broken PNG data: IDAT: incorrect data check"},
+      {"compressed image data damaged",
+       header + pngChunk("IDAT", badDeflate) + pngChunk("IEND", ""), "broken PNG data: IDAT: *"},
+      {"palette index beyond the palette", pngFile({2, 1, 8, 3}, {bytes({1, 2})}, twoEntries),
+       "broken PNG data: palette index 2 is beyond the palette's 2 entries"},
+      {"4-bit palette index beyond the palette", pngFile({2, 1, 4, 3}, {bytes({0x05})}, twoEntries),
+       "broken PNG data: palette index 5 is beyond the palette's 2 entries"},
+      {"transparency longer than the palette",
+       pngFile({2, 1, 8, 3}, {bytes({1, 0})}, twoEntries + pngChunk("tRNS", bytes({0, 9, 9}))),
+       "broken PNG data: tRNS: invalid"},
       {"announced size too large",
        pngSignature() + pngChunk("IHDR", ihdrData({60000, 60000, 8, 0})) + pngChunk("IDAT", "x") +
            pngChunk("IEND", ""),
