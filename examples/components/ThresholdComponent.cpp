@@ -1,6 +1,7 @@
 // The component of the operation "Threshold".
 #include "examples/components/ThresholdComponent.h"
 
+#include "examples/operators/DecimalNumber.h"
 #include "host/core/Exception.h"
 #include "host/core/ExceptionWrapping.h"
 #include "host/core/WideText.h"
@@ -13,6 +14,22 @@ namespace example {
 TREL_INSTANTIABLE_IDENTITY(ThresholdComponent, "ThresholdComponent")
 TREL_SEEK_IDENTITY(ThresholdComponent, OneInputComponent)
 
+namespace {
+
+/// A value that is not a plain decimal number would fail every record; it fails the start.
+void requireDecimalNumber(const trel::Value& value) {
+  trel::BaseString<unsigned short> text;
+  value.getString(text);
+  double number = 0.0;
+  if (!parseDecimalNumber(trel::toUtf8(text.c_str()), number)) {
+    throw trel::Exception(
+        u"ThresholdComponent: the parameter \"Threshold Value\" is not a decimal number: [%ls]"_w,
+        text.c_str());
+  }
+}
+
+}  // namespace
+
 ThresholdComponent::ThresholdComponent() = default;
 
 ThresholdComponent::~ThresholdComponent() = default;
@@ -21,6 +38,7 @@ trel::ComponentState ThresholdComponent::onInitialize(trel::iContext* context) {
   const trel::ComponentState state = OneInputComponent::onInitialize(context);
   trel::wrapClassForm(u"ThresholdComponent"_w, u"onInitialize()"_w, [&] {
     const trel::iProperty* value = context->getParameters()->getProperty(u"Threshold Value"_w);
+    requireDecimalNumber(value->getPropertyValue());
     trel::iPropertyCollection* properties = m_operator->getProperties();
     if (properties == nullptr) throw trel::Exception("Cannot dereference a NULL pointer");
     properties->setProperty(u"Threshold"_w, value->getPropertyValue(), false);

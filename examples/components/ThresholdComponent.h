@@ -15,8 +15,8 @@ class ThresholdComponent : public OneInputComponent {
   ThresholdComponent(const ThresholdComponent& that) = default;
   ~ThresholdComponent() override;
 
-  /// The one-input initialisation, then the required parameter "Threshold Value" handed to
-  /// the operator that it built.
+  /// The one-input initialisation, then the required parameter "Threshold Value", which must
+  /// be a decimal number, handed to the operator that it built.
   trel::ComponentState onInitialize(trel::iContext* context) override;
   OperationInfo getOperationInfo() override;
 };

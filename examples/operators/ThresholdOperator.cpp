@@ -1,11 +1,10 @@
 // The "Threshold" operator.
 #include "examples/operators/ThresholdOperator.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "examples/operators/DecimalNumber.h"
 #include "examples/operators/OperatorSupport.h"
 #include "host/core/Exception.h"
 #include "host/core/ExceptionWrapping.h"
@@ -22,17 +21,6 @@ namespace {
 
 constexpr const unsigned short* kName = u"Threshold"_w;
 constexpr const unsigned short* kThresholdProperty = u"Threshold"_w;
-
-/// The whole text as a number, blanks around it allowed.
-bool parseNumber(const std::string& text, double& value) {
-  const char* start = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtod(start, &end);
-  if (end == start || errno == ERANGE) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == '\0';
-}
 
 template <class T>
 void thresholdSamples(const unsigned char* in, unsigned char* out, std::size_t count,
@@ -88,7 +76,7 @@ double ThresholdOperator::thresholdValue() const {
   trel::BaseString<unsigned short> text;
   property->getPropertyValue().getString(text);
   double value = 0.0;
-  if (!parseNumber(trel::toUtf8(text.c_str()), value)) {
+  if (!parseDecimalNumber(trel::toUtf8(text.c_str()), value)) {
     throw trel::Exception(
         u"Threshold: the operator property \"Threshold\" is not a number: [%ls]"_w, text.c_str());
   }

@@ -120,6 +120,28 @@ TEST_F(ExampleComponents, ThresholdWithoutItsParameterFailsToInitialise) {
                        "ThresholdComponent::onInitialize(): Travoline exception caught");
 }
 
+TEST_F(ExampleComponents, ThresholdRefusesAValueThatIsNoDecimalNumberAtInitialisation) {
+  useInput("scan1", "Create Sibling Image", "mask");
+  for (const char* value :
+       {"nan", "-inf", "infinity", "0x10", "12 apples", "", "1e999", ".", "-", "1e", "1,5"}) {
+    SCOPED_TRACE(value);
+    setParameter("Threshold Value", value);
+    Ptr<iComponent> component = newComponent("Example.ThresholdComponent");
+    EXPECT_THROW_MESSAGE(component->onInitialize(context()), Exception,
+                         std::string("ThresholdComponent: the parameter \"Threshold Value\" is "
+                                     "not a decimal number: [") +
+                             value +
+                             "]\nThresholdComponent::onInitialize(): Travoline exception caught");
+  }
+  for (const char* value : {"128", " -5 ", "+0.5", ".5", "5.", "1e2", "2.5E-1"}) {
+    SCOPED_TRACE(value);
+    setParameter("Threshold Value", value);
+    Ptr<iComponent> component = newComponent("Example.ThresholdComponent");
+    EXPECT_NO_THROW(component->onInitialize(context()));
+    component->onFinalize(context());
+  }
+}
+
 TEST_F(ExampleComponents, ThresholdOfAColourImageFailsTheRecordWithoutAnOutcome) {
   useInput("colour", "Create Sibling Image", "mask");
   setParameter("Threshold Value", "10");

@@ -279,6 +279,11 @@ TEST_F(TrelRun, ExitsTwoWhenTheComponentCannotStart) {
        {"--master", directory.path("none.cfg"), "--param", "Input Image Tag=scan", "--param",
         "Output Behavior=Create Sibling Image"},
        "trel-run: Error configuring the 'ImagingOperator Factory' RC[-4].\n"},
+      {"a threshold that is no decimal number",
+       {"--component", "Example.ThresholdComponent", "--param", "Threshold Value=nan", "--param",
+        "Input Image Tag=scan", "--param", "Output Behavior=Create Sibling Image"},
+       "trel-run: ThresholdComponent: the parameter \"Threshold Value\" is not a decimal "
+       "number: [nan]\n"},
       {"a class nobody registered",
        {"--component", "Example.Nothing"},
        "trel-run: no class is registered as \"Example.Nothing\"\n"},
