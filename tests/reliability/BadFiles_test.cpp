@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "tests/support/TempDirectory.h"
-#include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
 
 namespace {
 
-using trel::test::JsonValue;
+using trel::test::Json;
 using trel::test::runTool;
 using trel::test::TempDirectory;
 using trel::test::ToolResult;
@@ -30,12 +30,12 @@ std::string randomBytes(std::mt19937& random, std::size_t size) {
 }
 
 /// The parsed document, or a failed check naming the output.
-JsonValue jsonOf(const ToolResult& result) {
+Json jsonOf(const ToolResult& result) {
   try {
-    return JsonValue::parse(result.out);
+    return Json::parse(result.out);
   } catch (const std::exception& e) {
     ADD_FAILURE() << "not JSON (" << e.what() << "): " << result.out.substr(0, 200);
-    return JsonValue();
+    return Json();
   }
 }
 
@@ -49,9 +49,9 @@ TEST(BadHeaderFiles, RandomBytesEndInStatusZeroOrOneWithTheFieldsReadSoFar) {
     SCOPED_TRACE(file + " of " + std::to_string(size) + " bytes");
     const ToolResult result = runTool(tools::Header, {"decode", file});
     ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.err;
-    const JsonValue json = jsonOf(result);
-    if (!json.has("bytesRead")) continue;
-    const double bytesRead = json["bytesRead"].number();
+    const Json json = jsonOf(result);
+    if (!json.contains("bytesRead")) continue;
+    const double bytesRead = json.at("bytesRead").get<double>();
     EXPECT_LE(bytesRead, static_cast<double>(size));
     if (result.status == 1) {
       // The reader ran out of bytes: the message names what it was reading.
@@ -80,11 +80,12 @@ TEST(BadConfigurationFiles, BinaryGarbageIsReadAsTheFactoryReadsIt) {
     SCOPED_TRACE(file);
     const ToolResult result = runTool(tools::ConfigCheck, {"--json", file});
     ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.err;
-    const JsonValue json = jsonOf(result);
-    if (!json.has("status")) continue;
-    EXPECT_EQ(result.status == 0, json["managers"].size() > 0);
-    EXPECT_EQ(json["status"].number(), result.status == 0 ? json["managers"].size() : 0.0);
-    for (const JsonValue& manager : json["managers"].array()) EXPECT_EQ(manager.size(), 4u);
+    const Json json = jsonOf(result);
+    if (!json.contains("status")) continue;
+    EXPECT_EQ(result.status == 0, json.at("managers").size() > 0);
+    EXPECT_EQ(json.at("status").get<double>(),
+              result.status == 0 ? json.at("managers").size() : 0.0);
+    for (const Json& manager : json.at("managers")) EXPECT_EQ(manager.size(), 4u);
   }
 }
 
@@ -94,12 +95,12 @@ TEST(BadConfigurationFiles, AMillionByteLineIsReadInPiecesOf2046) {
       directory.write("long.cfg", std::string(1000000, 'x') + ";tail;of;the line\n");
   const ToolResult result = runTool(tools::ConfigCheck, {"--json", file});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = jsonOf(result);
+  const Json json = jsonOf(result);
   // 488 full pieces of x, then the 1,000,000 - 488 * 2046 = 1552 x that are left with the tail.
-  ASSERT_EQ(json["files"][0]["lines"].size(), 489u);
-  ASSERT_EQ(json["managers"].size(), 1u);
-  EXPECT_EQ(json["managers"][0][0].string(), std::string(1552, 'x'));
-  EXPECT_EQ(json["managers"][0][3].string(), "the line");
+  ASSERT_EQ(json.at("files").at(0).at("lines").size(), 489u);
+  ASSERT_EQ(json.at("managers").size(), 1u);
+  EXPECT_EQ(json.at("managers").at(0).at(0).get<std::string>(), std::string(1552, 'x'));
+  EXPECT_EQ(json.at("managers").at(0).at(3).get<std::string>(), "the line");
 }
 
 class BadImageFiles : public ::testing::Test {
@@ -127,27 +128,27 @@ class BadImageFiles : public ::testing::Test {
     args.push_back(good);
     const ToolResult result = runTool(tools::Run, args);
     ASSERT_TRUE(result.status == 0 || result.status == 1) << result.status << " " << result.err;
-    const JsonValue json = jsonOf(result);
-    ASSERT_TRUE(json.has("records"));
-    const JsonValue& records = json["records"];
+    const Json json = jsonOf(result);
+    ASSERT_TRUE(json.contains("records"));
+    const Json& records = json.at("records");
     ASSERT_EQ(records.size(), files.size() + 1);
     int failed = 0;
     for (std::size_t i = 0; i < files.size(); ++i) {
       SCOPED_TRACE(files[i]);
-      if (records[i]["error"].isNull()) {
+      if (records[i].at("error").is_null()) {
         // A corruption the format does not notice still gives a processed picture.
-        EXPECT_EQ(records[i]["outcome"].number(), 1);
+        EXPECT_EQ(records[i].at("outcome").get<double>(), 1);
         continue;
       }
       ++failed;
-      const std::string error = records[i]["error"].string();
+      const std::string error = records[i].at("error").get<std::string>();
       EXPECT_EQ(error.rfind("Cannot read image file \"" + files[i] + "\": ", 0), 0u) << error;
       EXPECT_EQ(error.find('\n'), std::string::npos) << error;
-      EXPECT_TRUE(records[i]["tree"].isNull());
+      EXPECT_TRUE(records[i].at("tree").is_null());
     }
     EXPECT_EQ(result.status, failed > 0 ? 1 : 0);
-    EXPECT_EQ(records[files.size()]["outcome"].number(), 1) << "the good file after them";
-    EXPECT_EQ(json["leaks"].size(), 0u);
+    EXPECT_EQ(records[files.size()].at("outcome").get<double>(), 1) << "the good file after them";
+    EXPECT_EQ(json.at("leaks").size(), 0u);
     failures = failed;
   }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
 
@@ -16,13 +16,13 @@ ToolResult configCheck(const std::vector<std::string>& args) {
   return runTool(tools::ConfigCheck, args);
 }
 
-JsonValue jsonOf(const ToolResult& result) {
-  return JsonValue::parse(result.out);
+Json jsonOf(const ToolResult& result) {
+  return Json::parse(result.out);
 }
 
-std::vector<std::string> fieldsOf(const JsonValue& manager) {
+std::vector<std::string> fieldsOf(const Json& manager) {
   std::vector<std::string> fields;
-  for (const JsonValue& field : manager.array()) fields.push_back(field.string());
+  for (const Json& field : manager) fields.push_back(field.get<std::string>());
   return fields;
 }
 
@@ -50,25 +50,25 @@ TEST(TrelConfigCheck, GivesEveryPieceItsFate) {
 
   const ToolResult result = configCheck({"--json", file});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = jsonOf(result);
-  const JsonValue& lines = json["files"][0]["lines"];
+  const Json json = jsonOf(result);
+  const Json& lines = json.at("files").at(0).at("lines");
   ASSERT_EQ(lines.size(), std::size(cases));
   for (std::size_t index = 0; index < std::size(cases); ++index) {
     SCOPED_TRACE(cases[index].line);
-    EXPECT_EQ(lines[index]["number"].number(), static_cast<double>(index + 1));
-    EXPECT_EQ(lines[index]["text"].string(), cases[index].line);
-    EXPECT_EQ(lines[index]["result"].string(), cases[index].fate);
+    EXPECT_EQ(lines[index].at("number").get<double>(), static_cast<double>(index + 1));
+    EXPECT_EQ(lines[index].at("text").get<std::string>(), cases[index].line);
+    EXPECT_EQ(lines[index].at("result").get<std::string>(), cases[index].fate);
   }
-  const JsonValue& managers = json["managers"];
+  const Json& managers = json.at("managers");
   ASSERT_EQ(managers.size(), 5u);
-  EXPECT_EQ(json["status"].number(), 5);
-  EXPECT_EQ(fieldsOf(managers[0]), (std::vector<std::string>{"a", "b", "c", "d              "}));
-  EXPECT_EQ(fieldsOf(managers[1]),
+  EXPECT_EQ(json.at("status").get<double>(), 5);
+  EXPECT_EQ(fieldsOf(managers.at(0)), (std::vector<std::string>{"a", "b", "c", "d              "}));
+  EXPECT_EQ(fieldsOf(managers.at(1)),
             (std::vector<std::string>{"LibraryVariable", "My Library", "", ""}));
-  EXPECT_EQ(fieldsOf(managers[2]), (std::vector<std::string>{"one", "two", "three", "four"}));
-  EXPECT_EQ(fieldsOf(managers[3]),
+  EXPECT_EQ(fieldsOf(managers.at(2)), (std::vector<std::string>{"one", "two", "three", "four"}));
+  EXPECT_EQ(fieldsOf(managers.at(3)),
             (std::vector<std::string>{" padded ", " names ", " kept ", " as is "}));
-  EXPECT_EQ(fieldsOf(managers[4]),
+  EXPECT_EQ(fieldsOf(managers.at(4)),
             (std::vector<std::string>{"a", "b", "c", "a-last-line-without-a-line-feed"}));
 }
 
@@ -84,22 +84,24 @@ TEST(TrelConfigCheck, FillsFromEveryFileInOrderAndSaysWhichOpened) {
 
   const ToolResult result = configCheck({"--json", comments, missing, first, second});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = jsonOf(result);
-  EXPECT_EQ(json.keys(), (std::vector<std::string>{"status", "managers", "files"}));
-  EXPECT_EQ(json["status"].number(), 3);
-  ASSERT_EQ(json["managers"].size(), 3u);
-  EXPECT_EQ(json["managers"][0][1].string(), "Library One");
-  EXPECT_EQ(json["managers"][1][3].string(), "Factory.Two") << "the carriage return is dropped";
-  EXPECT_EQ(json["managers"][2][1].string(), "Library Three");
-  const JsonValue& files = json["files"];
+  const Json json = jsonOf(result);
+  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"status", "managers", "files"}));
+  EXPECT_EQ(json.at("status").get<double>(), 3);
+  ASSERT_EQ(json.at("managers").size(), 3u);
+  EXPECT_EQ(json.at("managers").at(0).at(1).get<std::string>(), "Library One");
+  EXPECT_EQ(json.at("managers").at(1).at(3).get<std::string>(), "Factory.Two")
+      << "the carriage return is dropped";
+  EXPECT_EQ(json.at("managers").at(2).at(1).get<std::string>(), "Library Three");
+  const Json& files = json.at("files");
   ASSERT_EQ(files.size(), 4u);
-  EXPECT_EQ(files[0]["path"].string(), comments);
-  EXPECT_TRUE(files[0]["opened"].boolean());
-  EXPECT_EQ(files[0]["lines"].size(), 3u);
-  EXPECT_EQ(files[1]["path"].string(), missing);
-  EXPECT_FALSE(files[1]["opened"].boolean());
-  EXPECT_EQ(files[1]["lines"].size(), 0u);
-  EXPECT_EQ(files[3]["lines"][0]["text"].string(), "VariableTwo;Library Two;2.0;Factory.Two\n");
+  EXPECT_EQ(files.at(0).at("path").get<std::string>(), comments);
+  EXPECT_TRUE(files.at(0).at("opened").get<bool>());
+  EXPECT_EQ(files.at(0).at("lines").size(), 3u);
+  EXPECT_EQ(files.at(1).at("path").get<std::string>(), missing);
+  EXPECT_FALSE(files.at(1).at("opened").get<bool>());
+  EXPECT_EQ(files.at(1).at("lines").size(), 0u);
+  EXPECT_EQ(files.at(3).at("lines").at(0).at("text").get<std::string>(),
+            "VariableTwo;Library Two;2.0;Factory.Two\n");
 
   const ToolResult readable = configCheck({comments, missing, first});
   EXPECT_EQ(readable.status, 0);
@@ -126,9 +128,9 @@ TEST(TrelConfigCheck, ExitsOneWhenNoFileGivesAManager) {
     SCOPED_TRACE(files.front());
     const ToolResult result = configCheck({"--json", files.front()});
     EXPECT_EQ(result.status, 1);
-    const JsonValue json = jsonOf(result);
-    EXPECT_EQ(json["status"].number(), 0);
-    EXPECT_EQ(json["managers"].size(), 0u);
+    const Json json = jsonOf(result);
+    EXPECT_EQ(json.at("status").get<double>(), 0);
+    EXPECT_EQ(json.at("managers").size(), 0u);
   }
 }
 
@@ -139,13 +141,13 @@ TEST(TrelConfigCheck, ExplainsWhatTheReaderDoesToNulBytesAndLongLines) {
                                      "Variable;Library After;1.0;Factory.After\n");
   const ToolResult nulResult = configCheck({"--json", nul});
   EXPECT_EQ(nulResult.status, 0);
-  const JsonValue nulJson = jsonOf(nulResult);
-  const JsonValue& nulLines = nulJson["files"][0]["lines"];
+  const Json nulJson = jsonOf(nulResult);
+  const Json& nulLines = nulJson.at("files").at(0).at("lines");
   ASSERT_EQ(nulLines.size(), 2u);
-  EXPECT_EQ(nulLines[0]["text"].string(), "Variable");
-  EXPECT_EQ(nulLines[0]["result"].string(), "too short");
-  EXPECT_EQ(nulLines[1]["result"].string(), "library");
-  EXPECT_EQ(nulJson["managers"].size(), 1u);
+  EXPECT_EQ(nulLines.at(0).at("text").get<std::string>(), "Variable");
+  EXPECT_EQ(nulLines.at(0).at("result").get<std::string>(), "too short");
+  EXPECT_EQ(nulLines.at(1).at("result").get<std::string>(), "library");
+  EXPECT_EQ(nulJson.at("managers").size(), 1u);
   EXPECT_EQ(nulResult.err, "trel-config-check: " + nul +
                                ": piece 1 holds a NUL byte after 8 characters; the reader takes "
                                "only the characters before it, and the 35 bytes from the NUL on "
@@ -157,16 +159,16 @@ TEST(TrelConfigCheck, ExplainsWhatTheReaderDoesToNulBytesAndLongLines) {
       directory.write("long.cfg", longLine + "x;y;z;w-after-the-long-line\n");
   const ToolResult longResult = configCheck({"--json", longFile});
   EXPECT_EQ(longResult.status, 0);
-  const JsonValue longJson = jsonOf(longResult);
-  const JsonValue& pieces = longJson["files"][0]["lines"];
+  const Json longJson = jsonOf(longResult);
+  const Json& pieces = longJson.at("files").at(0).at("lines");
   ASSERT_EQ(pieces.size(), 3u);
-  EXPECT_EQ(pieces[0]["text"].string(), std::string(2046, 'a'));
-  EXPECT_EQ(pieces[0]["result"].string(), "fewer than four fields");
-  EXPECT_EQ(pieces[1]["text"].string(), std::string(54, 'a') + ";b;c;d\n");
-  EXPECT_EQ(pieces[1]["result"].string(), "library");
-  EXPECT_EQ(pieces[2]["number"].number(), 3);
-  ASSERT_EQ(longJson["managers"].size(), 2u);
-  EXPECT_EQ(longJson["managers"][0][0].string(), std::string(54, 'a'));
+  EXPECT_EQ(pieces.at(0).at("text").get<std::string>(), std::string(2046, 'a'));
+  EXPECT_EQ(pieces.at(0).at("result").get<std::string>(), "fewer than four fields");
+  EXPECT_EQ(pieces.at(1).at("text").get<std::string>(), std::string(54, 'a') + ";b;c;d\n");
+  EXPECT_EQ(pieces.at(1).at("result").get<std::string>(), "library");
+  EXPECT_EQ(pieces.at(2).at("number").get<double>(), 3);
+  ASSERT_EQ(longJson.at("managers").size(), 2u);
+  EXPECT_EQ(longJson.at("managers").at(0).at(0).get<std::string>(), std::string(54, 'a'));
   EXPECT_EQ(longResult.err, "trel-config-check: " + longFile +
                                 ": piece 1 is the first 2046 characters of a longer line; the "
                                 "rest is read as the next piece\n");
@@ -178,9 +180,10 @@ TEST(TrelConfigCheck, ShowsBytesOfEveryValueAsTextAndReportsUnreadableFiles) {
       directory.write("bytes.cfg", "Variable\t\x01;Libr\xe9ry;1.0;Factory\x7f.Class\n");
   const ToolResult result = configCheck({"--json", file});
   EXPECT_EQ(result.status, 0);
-  const JsonValue json = jsonOf(result);
-  EXPECT_EQ(json["managers"][0][0].string(), "Variable\t\x01");
-  EXPECT_EQ(json["managers"][0][1].string(), "Libr\xc3\xa9ry") << "each byte is one code unit";
+  const Json json = jsonOf(result);
+  EXPECT_EQ(json.at("managers").at(0).at(0).get<std::string>(), "Variable\t\x01");
+  EXPECT_EQ(json.at("managers").at(0).at(1).get<std::string>(), "Libr\xc3\xa9ry")
+      << "each byte is one code unit";
 
   const ToolResult folder = configCheck({"--json", directory.path("")});
   EXPECT_EQ(folder.status, 1);

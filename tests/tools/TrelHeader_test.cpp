@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
 
@@ -60,32 +60,32 @@ TEST(TrelHeader, EncodesRawBytesThatDecodeBackToTheFields) {
 
   const ToolResult decoded = header({"decode", file});
   ASSERT_EQ(decoded.status, 0) << decoded.err;
-  const JsonValue json = JsonValue::parse(decoded.out);
-  EXPECT_EQ(json.keys(),
+  const Json json = Json::parse(decoded.out);
+  EXPECT_EQ(keysOf(json),
             (std::vector<std::string>{"headerFlag", "bitsPerPixel", "bytesPerPixel",
                                       "byteAlignment", "rowWidth", "pixelType", "colorSpaceType",
                                       "numberOfDimensions", "sizes", "spacings", "bytesRead"}));
-  EXPECT_FALSE(json["headerFlag"].boolean());
-  EXPECT_EQ(json["bitsPerPixel"].number(), 16);
-  EXPECT_EQ(json["pixelType"].number(), 3);
-  EXPECT_EQ(json["sizes"][0].number(), 300);
-  EXPECT_EQ(json["sizes"][1].number(), -1);
-  EXPECT_EQ(json["spacings"][0].numberText(), "0.25");
-  EXPECT_EQ(json["spacings"][1].string(), "inf");
-  EXPECT_EQ(json["spacings"][2].string(), "-inf");
-  EXPECT_EQ(json["spacings"][3].numberText(), "1");
-  EXPECT_EQ(json["bytesRead"].number(), static_cast<double>(encoded.out.size()));
+  EXPECT_FALSE(json.at("headerFlag").get<bool>());
+  EXPECT_EQ(json.at("bitsPerPixel").get<double>(), 16);
+  EXPECT_EQ(json.at("pixelType").get<double>(), 3);
+  EXPECT_EQ(json.at("sizes").at(0).get<double>(), 300);
+  EXPECT_EQ(json.at("sizes").at(1).get<double>(), -1);
+  EXPECT_EQ(json.at("spacings").at(0).dump(), "0.25");
+  EXPECT_EQ(json.at("spacings").at(1).get<std::string>(), "inf");
+  EXPECT_EQ(json.at("spacings").at(2).get<std::string>(), "-inf");
+  EXPECT_EQ(json.at("spacings").at(3).dump(), "1");
+  EXPECT_EQ(json.at("bytesRead").get<double>(), static_cast<double>(encoded.out.size()));
 }
 
 TEST(TrelHeader, DecodesHexWithAnyWhiteSpace) {
   // A size count of -1 reads as no sizes, and the reading goes on with the spacing count.
   const ToolResult result = header({"decode", "--hex"}, "0100000000 00\n0000\tfc 04 01\n");
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = JsonValue::parse(result.out);
-  EXPECT_EQ(json["sizes"].size(), 0u);
-  ASSERT_EQ(json["spacings"].size(), 1u);
-  EXPECT_EQ(json["spacings"][0].numberText(), "1");
-  EXPECT_EQ(json["bytesRead"].number(), 11);
+  const Json json = Json::parse(result.out);
+  EXPECT_EQ(json.at("sizes").size(), 0u);
+  ASSERT_EQ(json.at("spacings").size(), 1u);
+  EXPECT_EQ(json.at("spacings").at(0).dump(), "1");
+  EXPECT_EQ(json.at("bytesRead").get<double>(), 11);
 }
 
 TEST(TrelHeader, ShortHeadersFailWithTheFieldsAsFarAsTheyWereRead) {
@@ -109,9 +109,9 @@ TEST(TrelHeader, ShortHeadersFailWithTheFieldsAsFarAsTheyWereRead) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, std::string("trel-header: ") + c.message +
                               "\nHeaderImage::deserialize: Travoline exception caught\n");
-    const JsonValue json = JsonValue::parse(result.out);
-    EXPECT_EQ(json["bitsPerPixel"].number(), c.bitsPerPixel);
-    EXPECT_EQ(json["bytesRead"].number(), c.bytesRead);
+    const Json json = Json::parse(result.out);
+    EXPECT_EQ(json.at("bitsPerPixel").get<double>(), c.bitsPerPixel);
+    EXPECT_EQ(json.at("bytesRead").get<double>(), c.bytesRead);
   }
 }
 
@@ -123,7 +123,7 @@ TEST(TrelHeader, GarbageFilesGiveClearMessagesAndStatuses) {
   EXPECT_EQ(rest.status, 0);
   EXPECT_EQ(rest.err,
             "trel-header: the input goes on after the header's 10 bytes; the rest was not read\n");
-  EXPECT_EQ(JsonValue::parse(rest.out)["bytesRead"].number(), 10);
+  EXPECT_EQ(Json::parse(rest.out).at("bytesRead").get<double>(), 10);
 
   // Bytes whose counts promise far more elements than the file holds.
   const std::string counts = directory.write(
@@ -131,7 +131,7 @@ TEST(TrelHeader, GarbageFilesGiveClearMessagesAndStatuses) {
   const ToolResult huge = header({"decode", counts});
   EXPECT_EQ(huge.status, 1);
   EXPECT_EQ(huge.err.rfind("trel-header: EOF reading int header\n", 0), 0u) << huge.err;
-  EXPECT_EQ(JsonValue::parse(huge.out)["sizes"].size(), 0u);
+  EXPECT_EQ(Json::parse(huge.out).at("sizes").size(), 0u);
 
   const ToolResult missing = header({"decode", directory.path("missing.bin")});
   EXPECT_EQ(missing.status, 2);

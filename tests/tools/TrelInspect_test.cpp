@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
 
 namespace trel::test {
 namespace {
 
-bool contains(const JsonValue& array, const std::string& text) {
-  for (const JsonValue& element : array.array()) {
-    if (element.string() == text) return true;
+bool contains(const Json& array, const std::string& text) {
+  for (const Json& element : array) {
+    if (element.get<std::string>() == text) return true;
   }
   return false;
 }
@@ -22,31 +22,33 @@ bool contains(const JsonValue& array, const std::string& text) {
 TEST(TrelInspect, ReportsTheLibrariesTheirClassesAndTheConfiguredOperatorLibraries) {
   const ToolResult result = runTool(tools::Inspect, {"--json"});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = JsonValue::parse(result.out);
-  EXPECT_EQ(json.keys(), (std::vector<std::string>{"libraries", "classes", "operatorLibraries",
-                                                   "leakDetectors"}));
-  const JsonValue& libraries = json["libraries"];
+  const Json json = Json::parse(result.out);
+  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"libraries", "classes", "operatorLibraries",
+                                                    "leakDetectors"}));
+  const Json& libraries = json.at("libraries");
   ASSERT_GE(libraries.size(), 1u);
-  EXPECT_NE(libraries[0]["path"].string().find("libtrel_imaging.so"), std::string::npos);
-  EXPECT_EQ(libraries[0]["identifier"].string().rfind("libtrel_imaging.so", 0), 0u);
-  for (const JsonValue& library : libraries.array()) {
-    SCOPED_TRACE(library["path"].string());
-    EXPECT_TRUE(library["error"].isNull());
+  EXPECT_NE(libraries.at(0).at("path").get<std::string>().find("libtrel_imaging.so"),
+            std::string::npos);
+  EXPECT_EQ(libraries.at(0).at("identifier").get<std::string>().rfind("libtrel_imaging.so", 0), 0u);
+  for (const Json& library : libraries) {
+    SCOPED_TRACE(library.at("path").get<std::string>());
+    EXPECT_TRUE(library.at("error").is_null());
   }
-  EXPECT_TRUE(contains(json["classes"], "KorVane.data.AbstractImage"));
-  EXPECT_TRUE(contains(json["classes"], "KorVane.data.SingleLibraryFactoryManager"));
+  EXPECT_TRUE(contains(json.at("classes"), "KorVane.data.AbstractImage"));
+  EXPECT_TRUE(contains(json.at("classes"), "KorVane.data.SingleLibraryFactoryManager"));
 
   if (tools::Run.empty()) return;
   ASSERT_EQ(libraries.size(), 3u) << "the imaging library and the two example plug-ins";
-  EXPECT_TRUE(contains(json["classes"], "Example.OperatorFactory"));
-  EXPECT_TRUE(contains(json["classes"], "Example.InvertComponent"));
-  const JsonValue& configured = json["operatorLibraries"];
+  EXPECT_TRUE(contains(json.at("classes"), "Example.OperatorFactory"));
+  EXPECT_TRUE(contains(json.at("classes"), "Example.InvertComponent"));
+  const Json& configured = json.at("operatorLibraries");
   ASSERT_EQ(configured.size(), 1u);
-  EXPECT_EQ(configured[0]["globalVariable"].string(), "/korvane/imaging/Example_LibraryConfigPath");
-  EXPECT_EQ(configured[0]["libraryName"].string(), "Example Operators");
-  EXPECT_EQ(configured[0]["factoryClass"].string(), "Example.OperatorFactory");
-  EXPECT_TRUE(configured[0]["registered"].boolean());
-  EXPECT_EQ(json["leakDetectors"]["Example.InvertComponent"].number(), 0);
+  EXPECT_EQ(configured.at(0).at("globalVariable").get<std::string>(),
+            "/korvane/imaging/Example_LibraryConfigPath");
+  EXPECT_EQ(configured.at(0).at("libraryName").get<std::string>(), "Example Operators");
+  EXPECT_EQ(configured.at(0).at("factoryClass").get<std::string>(), "Example.OperatorFactory");
+  EXPECT_TRUE(configured.at(0).at("registered").get<bool>());
+  EXPECT_EQ(json.at("leakDetectors").at("Example.InvertComponent").get<double>(), 0);
 }
 
 TEST(TrelInspect, FollowsTheGlobalsItIsGiven) {
@@ -60,17 +62,17 @@ TEST(TrelInspect, FollowsTheGlobalsItIsGiven) {
   const ToolResult result = runTool(tools::Inspect, {"--json", "--master", master, "--global",
                                                      "/my/LibraryConfigPath=" + library});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = JsonValue::parse(result.out);
-  const JsonValue& configured = json["operatorLibraries"];
+  const Json json = Json::parse(result.out);
+  const Json& configured = json.at("operatorLibraries");
   ASSERT_EQ(configured.size(), 3u);
-  EXPECT_EQ(configured[0]["libraryFile"].string(), library);
-  EXPECT_EQ(configured[0]["libraryName"].string(), "Someone's Operators");
-  EXPECT_FALSE(configured[0]["registered"].boolean());
-  EXPECT_EQ(configured[1]["libraryName"].string(), "Other Operators");
-  EXPECT_TRUE(configured[1]["registered"].boolean());
-  EXPECT_EQ(configured[2]["globalVariable"].string(), "/my/UnsetVariable");
-  EXPECT_TRUE(configured[2]["libraryFile"].isNull());
-  EXPECT_TRUE(configured[2]["libraryName"].isNull());
+  EXPECT_EQ(configured.at(0).at("libraryFile").get<std::string>(), library);
+  EXPECT_EQ(configured.at(0).at("libraryName").get<std::string>(), "Someone's Operators");
+  EXPECT_FALSE(configured.at(0).at("registered").get<bool>());
+  EXPECT_EQ(configured.at(1).at("libraryName").get<std::string>(), "Other Operators");
+  EXPECT_TRUE(configured.at(1).at("registered").get<bool>());
+  EXPECT_EQ(configured.at(2).at("globalVariable").get<std::string>(), "/my/UnsetVariable");
+  EXPECT_TRUE(configured.at(2).at("libraryFile").is_null());
+  EXPECT_TRUE(configured.at(2).at("libraryName").is_null());
 
   const ToolResult readable =
       runTool(tools::Inspect, {"--master", master, "--global", "/my/LibraryConfigPath=" + library});
@@ -88,19 +90,21 @@ TEST(TrelInspect, ReportsALibraryThatDoesNotLoadWithTheLoadersReason) {
   const std::string missing = directory.path("missing.so");
   const ToolResult result = runTool(tools::Inspect, {"--json", missing, notALibrary});
   EXPECT_EQ(result.status, 2);
-  const JsonValue json = JsonValue::parse(result.out);
-  const std::vector<JsonValue>& libraries = json["libraries"].array();
+  const Json json = Json::parse(result.out);
+  const Json& libraries = json.at("libraries");
   ASSERT_GE(libraries.size(), 3u);
-  const JsonValue& first = libraries[libraries.size() - 2];
-  const JsonValue& second = libraries.back();
-  EXPECT_EQ(first["path"].string(), missing);
-  EXPECT_TRUE(first["identifier"].isNull());
+  const Json& first = libraries[libraries.size() - 2];
+  const Json& second = libraries.back();
+  EXPECT_EQ(first.at("path").get<std::string>(), missing);
+  EXPECT_TRUE(first.at("identifier").is_null());
   const std::string reason = "Unable to load library " + missing + ": " + missing +
                              ": cannot open shared object file: No such file or directory";
-  EXPECT_EQ(first["error"].string(), reason);
-  EXPECT_EQ(second["error"].string().rfind("Unable to load library " + notALibrary + ": ", 0), 0u);
+  EXPECT_EQ(first.at("error").get<std::string>(), reason);
+  EXPECT_EQ(second.at("error").get<std::string>().rfind(
+                "Unable to load library " + notALibrary + ": ", 0),
+            0u);
   EXPECT_EQ(result.err.rfind("trel-inspect: " + reason + "\n", 0), 0u) << result.err;
-  EXPECT_TRUE(libraries.front()["error"].isNull()) << "the other libraries still load";
+  EXPECT_TRUE(libraries.front().at("error").is_null()) << "the other libraries still load";
 
   const ToolResult readable = runTool(tools::Inspect, {missing});
   EXPECT_EQ(readable.status, 2);
@@ -112,11 +116,12 @@ TEST(TrelInspect, ReportsALibraryThatDoesNotLoadWithTheLoadersReason) {
 TEST(TrelInspect, LoadsALibraryOnlyOnceAndRefusesBadUsage) {
   const ToolResult plain = runTool(tools::Inspect, {"--json"});
   ASSERT_EQ(plain.status, 0) << plain.err;
-  const std::string imaging = JsonValue::parse(plain.out)["libraries"][0]["path"].string();
+  const std::string imaging =
+      Json::parse(plain.out).at("libraries").at(0).at("path").get<std::string>();
   const ToolResult again = runTool(tools::Inspect, {"--json", imaging});
   ASSERT_EQ(again.status, 0) << again.err;
-  EXPECT_EQ(JsonValue::parse(again.out)["libraries"].size(),
-            JsonValue::parse(plain.out)["libraries"].size());
+  EXPECT_EQ(Json::parse(again.out).at("libraries").size(),
+            Json::parse(plain.out).at("libraries").size());
 
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"--frobnicate"}, std::vector<std::string>{"--library"},

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/tools/JsonValue.h"
+#include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
 
@@ -30,16 +30,16 @@ class TrelRun : public ::testing::Test {
     return runTool(tools::Run, args);
   }
 
-  static JsonValue jsonOf(const ToolResult& result) {
+  static Json jsonOf(const ToolResult& result) {
     EXPECT_EQ(result.err.find("AddressSanitizer"), std::string::npos) << result.err;
-    return JsonValue::parse(result.out);
+    return Json::parse(result.out);
   }
 
-  static std::string textOf(const JsonValue& node, const std::string& property) {
-    return node["properties"][property].string();
+  static std::string textOf(const Json& node, const std::string& property) {
+    return node.at("properties")[property].get<std::string>();
   }
-  static double numberOf(const JsonValue& node, const std::string& property) {
-    return node["properties"][property].number();
+  static double numberOf(const Json& node, const std::string& property) {
+    return node.at("properties")[property].get<double>();
   }
 
   TempDirectory directory;
@@ -53,37 +53,37 @@ TEST_F(TrelRun, PlacesTheOutputNextToTheInput) {
                                  "Output Behavior=Create Sibling Image", "--param",
                                  "Output Image Tag=scan-inverted", "--out", out, scan});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = jsonOf(result);
-  EXPECT_EQ(json.keys(), (std::vector<std::string>{"records", "globals", "leaks"}));
-  ASSERT_EQ(json["records"].size(), 1u);
-  const JsonValue& record = json["records"][0];
-  EXPECT_EQ(record.keys(), (std::vector<std::string>{"index", "outcome", "error", "tree"}));
-  EXPECT_EQ(record["index"].number(), 0);
-  EXPECT_EQ(record["outcome"].number(), 1);
-  EXPECT_TRUE(record["error"].isNull());
+  const Json json = jsonOf(result);
+  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"records", "globals", "leaks"}));
+  ASSERT_EQ(json.at("records").size(), 1u);
+  const Json& record = json.at("records").at(0);
+  EXPECT_EQ(keysOf(record), (std::vector<std::string>{"index", "outcome", "error", "tree"}));
+  EXPECT_EQ(record.at("index").get<double>(), 0);
+  EXPECT_EQ(record.at("outcome").get<double>(), 1);
+  EXPECT_TRUE(record.at("error").is_null());
 
-  const JsonValue& tree = record["tree"];
-  EXPECT_EQ(tree["name"].string(), "Record");
-  EXPECT_FALSE(tree.has("image"));
-  ASSERT_EQ(tree["children"].size(), 2u);
-  const JsonValue& input = tree["children"][0];
-  EXPECT_EQ(input.keys(),
+  const Json& tree = record.at("tree");
+  EXPECT_EQ(tree.at("name").get<std::string>(), "Record");
+  EXPECT_FALSE(tree.contains("image"));
+  ASSERT_EQ(tree.at("children").size(), 2u);
+  const Json& input = tree.at("children").at(0);
+  EXPECT_EQ(keysOf(input),
             (std::vector<std::string>{"name", "class", "image", "properties", "children"}));
-  EXPECT_EQ(input["name"].string(), "scan");
-  EXPECT_EQ(input["class"].string(), "Example.RasterImage");
-  EXPECT_EQ(input["properties"].keys(), std::vector<std::string>{"ImageTag"});
+  EXPECT_EQ(input.at("name").get<std::string>(), "scan");
+  EXPECT_EQ(input.at("class").get<std::string>(), "Example.RasterImage");
+  EXPECT_EQ(keysOf(input.at("properties")), std::vector<std::string>{"ImageTag"});
   EXPECT_EQ(textOf(input, "ImageTag"), "scan");
 
-  const JsonValue& output = tree["children"][1];
+  const Json& output = tree.at("children").at(1);
   EXPECT_EQ(textOf(output, "ImageTag"), "scan-inverted");
-  EXPECT_EQ(output["properties"]["Width"].numberText(), "2") << "whole numbers have no fraction";
+  EXPECT_EQ(output.at("properties").at("Width").dump(), "2") << "whole numbers have no fraction";
   EXPECT_EQ(numberOf(output, "Height"), 2);
   EXPECT_EQ(textOf(output, "PixelType"), "unsigned char");
   EXPECT_EQ(numberOf(output, "ImagePixelIntensityMinimum"), 215);
   EXPECT_EQ(numberOf(output, "ImagePixelIntensityMaximum"), 245);
-  EXPECT_EQ(output["image"]["pixelType"].number(), 1);
-  EXPECT_EQ(output["image"]["sizes"].size(), 2u);
-  EXPECT_EQ(json["leaks"].size(), 0u);
+  EXPECT_EQ(output.at("image").at("pixelType").get<double>(), 1);
+  EXPECT_EQ(output.at("image").at("sizes").size(), 2u);
+  EXPECT_EQ(json.at("leaks").size(), 0u);
 
   // Both images were written, and the written output reads back as the inverted picture.
   EXPECT_TRUE(std::filesystem::exists(directory.path("out/0-scan.png")));
@@ -94,8 +94,8 @@ TEST_F(TrelRun, PlacesTheOutputNextToTheInput) {
                    "Implementation=Example Operators", "--param", "Input Image Tag=0-scan-inverted",
                    "--param", "Output Behavior=Overwrite Input Image", "--root-image", written});
   ASSERT_EQ(reread.status, 0) << reread.err;
-  const JsonValue rereadJson = jsonOf(reread);
-  const JsonValue& root = rereadJson["records"][0]["tree"];
+  const Json rereadJson = jsonOf(reread);
+  const Json& root = rereadJson.at("records").at(0).at("tree");
   EXPECT_EQ(numberOf(root, "ImagePixelIntensityMinimum"), 215);
   EXPECT_EQ(numberOf(root, "ImagePixelIntensityMaximum"), 245);
 }
@@ -133,11 +133,11 @@ TEST_F(TrelRun, PutsTheOutputInTheInputsPlace) {
                                  "Output Behavior=Overwrite Input Image", "--param",
                                  "Output Image Tag=inverted", scan + "+" + other});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = jsonOf(result);
-  const JsonValue& tree = json["records"][0]["tree"];
-  ASSERT_EQ(tree["children"].size(), 2u);
-  EXPECT_EQ(tree["children"][0]["name"].string(), "scan");
-  const JsonValue& output = tree["children"][1];
+  const Json json = jsonOf(result);
+  const Json& tree = json.at("records").at(0).at("tree");
+  ASSERT_EQ(tree.at("children").size(), 2u);
+  EXPECT_EQ(tree.at("children").at(0).at("name").get<std::string>(), "scan");
+  const Json& output = tree.at("children").at(1);
   EXPECT_EQ(textOf(output, "ImageTag"), "inverted");
   EXPECT_EQ(numberOf(output, "Width"), 3);
   EXPECT_EQ(numberOf(output, "ImagePixelIntensityMinimum"), 55);
@@ -148,20 +148,20 @@ TEST_F(TrelRun, HandlesAnImageThatIsTheRecordsRoot) {
   const ToolResult sibling = run({"--json", "--root-image", "--param", "Input Image Tag=scan",
                                   "--param", "Output Behavior=Create Sibling Image", scan});
   ASSERT_EQ(sibling.status, 0) << sibling.err;
-  const JsonValue siblingJson = jsonOf(sibling);
-  const JsonValue& siblingTree = siblingJson["records"][0]["tree"];
-  EXPECT_TRUE(siblingTree["name"].isNull()) << "a new unnamed root holds input and output";
-  ASSERT_EQ(siblingTree["children"].size(), 2u);
-  EXPECT_EQ(siblingTree["children"][0]["name"].string(), "scan");
-  EXPECT_EQ(numberOf(siblingTree["children"][1], "ImagePixelIntensityMinimum"), 215);
+  const Json siblingJson = jsonOf(sibling);
+  const Json& siblingTree = siblingJson.at("records").at(0).at("tree");
+  EXPECT_TRUE(siblingTree.at("name").is_null()) << "a new unnamed root holds input and output";
+  ASSERT_EQ(siblingTree.at("children").size(), 2u);
+  EXPECT_EQ(siblingTree.at("children").at(0).at("name").get<std::string>(), "scan");
+  EXPECT_EQ(numberOf(siblingTree.at("children").at(1), "ImagePixelIntensityMinimum"), 215);
 
   const ToolResult overwrite = run({"--json", "--root-image", "--param", "Input Image Tag=scan",
                                     "--param", "Output Behavior=Overwrite Input Image", scan});
   ASSERT_EQ(overwrite.status, 0) << overwrite.err;
-  const JsonValue overwriteJson = jsonOf(overwrite);
-  const JsonValue& root = overwriteJson["records"][0]["tree"];
-  EXPECT_TRUE(root.has("image")) << "the output image is the root";
-  EXPECT_EQ(root["children"].size(), 0u);
+  const Json overwriteJson = jsonOf(overwrite);
+  const Json& root = overwriteJson.at("records").at(0).at("tree");
+  EXPECT_TRUE(root.contains("image")) << "the output image is the root";
+  EXPECT_EQ(root.at("children").size(), 0u);
   EXPECT_EQ(textOf(root, "ImageTag"), "scan");
   EXPECT_EQ(numberOf(root, "ImagePixelIntensityMaximum"), 245);
 }
@@ -173,20 +173,22 @@ TEST_F(TrelRun, TakesItsInputFromTheGlobals) {
            "--param", "Output Behavior=Create Sibling Image", "--param",
            "Output Image Tag=reference-inverted", scan});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = jsonOf(result);
-  EXPECT_EQ(json["records"][0]["outcome"].number(), 1);
-  EXPECT_EQ(json["records"][0]["tree"]["children"].size(), 1u) << "the record is not changed";
+  const Json json = jsonOf(result);
+  EXPECT_EQ(json.at("records").at(0).at("outcome").get<double>(), 1);
+  EXPECT_EQ(json.at("records").at(0).at("tree").at("children").size(), 1u)
+      << "the record is not changed";
 
-  const JsonValue& globals = json["globals"];
-  EXPECT_EQ(globals["name"].string(), "Globals");
-  EXPECT_TRUE(globals["properties"].has("/korvane/imaging/Imaging_MasterFactory_ConfigPath"));
-  ASSERT_EQ(globals["children"].size(), 1u);
-  const JsonValue& store = globals["children"][0];
-  EXPECT_EQ(store["class"].string(), "KorVane.data.GroupNode");
-  ASSERT_EQ(store["children"].size(), 2u);
-  EXPECT_EQ(textOf(store["children"][0], "ImageTag"), "reference");
-  EXPECT_EQ(textOf(store["children"][1], "ImageTag"), "reference-inverted");
-  EXPECT_EQ(numberOf(store["children"][1], "ImagePixelIntensityMinimum"), 250);
+  const Json& globals = json.at("globals");
+  EXPECT_EQ(globals.at("name").get<std::string>(), "Globals");
+  EXPECT_TRUE(
+      globals.at("properties").contains("/korvane/imaging/Imaging_MasterFactory_ConfigPath"));
+  ASSERT_EQ(globals.at("children").size(), 1u);
+  const Json& store = globals.at("children").at(0);
+  EXPECT_EQ(store.at("class").get<std::string>(), "KorVane.data.GroupNode");
+  ASSERT_EQ(store.at("children").size(), 2u);
+  EXPECT_EQ(textOf(store.at("children").at(0), "ImageTag"), "reference");
+  EXPECT_EQ(textOf(store.at("children").at(1), "ImageTag"), "reference-inverted");
+  EXPECT_EQ(numberOf(store.at("children").at(1), "ImagePixelIntensityMinimum"), 250);
 }
 
 TEST_F(TrelRun, ReportsAFailingRecordAndGoesOnWithTheNext) {
@@ -195,29 +197,29 @@ TEST_F(TrelRun, ReportsAFailingRecordAndGoesOnWithTheNext) {
       run({"--json", "--param", "Input Image Tag=scan", "--param",
            "Output Behavior=Create Sibling Image", scan, missing, other, scan});
   EXPECT_EQ(result.status, 1);
-  const JsonValue json = jsonOf(result);
-  const JsonValue& records = json["records"];
+  const Json json = jsonOf(result);
+  const Json& records = json.at("records");
   ASSERT_EQ(records.size(), 4u);
 
-  EXPECT_EQ(records[1]["index"].number(), 1);
-  EXPECT_TRUE(records[1]["outcome"].isNull());
-  EXPECT_EQ(records[1]["error"].string(),
+  EXPECT_EQ(records.at(1).at("index").get<double>(), 1);
+  EXPECT_TRUE(records.at(1).at("outcome").is_null());
+  EXPECT_EQ(records.at(1).at("error").get<std::string>(),
             "Cannot read image file \"" + missing + "\": No such file or directory");
-  EXPECT_TRUE(records[1]["tree"].isNull());
+  EXPECT_TRUE(records.at(1).at("tree").is_null());
 
-  EXPECT_TRUE(records[2]["outcome"].isNull());
-  EXPECT_EQ(records[2]["error"].string(),
+  EXPECT_TRUE(records.at(2).at("outcome").is_null());
+  EXPECT_EQ(records.at(2).at("error").get<std::string>(),
             "Input not found.\n"
             "AbstractImagingComponent::onProcessOneInputOneOutput(): Travoline exception caught");
-  EXPECT_EQ(records[2]["tree"]["children"].size(), 1u);
+  EXPECT_EQ(records.at(2).at("tree").at("children").size(), 1u);
 
   for (std::size_t index : {0u, 3u}) {
     SCOPED_TRACE(index);
-    EXPECT_EQ(records[index]["outcome"].number(), 1);
-    EXPECT_TRUE(records[index]["error"].isNull());
-    EXPECT_EQ(records[index]["tree"]["children"].size(), 2u);
+    EXPECT_EQ(records[index].at("outcome").get<double>(), 1);
+    EXPECT_TRUE(records[index].at("error").is_null());
+    EXPECT_EQ(records[index].at("tree").at("children").size(), 2u);
   }
-  EXPECT_EQ(json["leaks"].size(), 0u) << "a failed record leaves nothing behind";
+  EXPECT_EQ(json.at("leaks").size(), 0u) << "a failed record leaves nothing behind";
 
   // More than a few records: one progress line each, and each failure named on standard error.
   EXPECT_NE(result.err.find("trel-run: record 0 (1 of 4): " + scan + "\n"), std::string::npos);
@@ -232,9 +234,9 @@ TEST_F(TrelRun, KeepsItsJsonValidForTextsThatAreNotUtf8) {
       run({"--json", "--param", "Input Image Tag=scan", "--param",
            "Output Behavior=Create Sibling Image", directory.path("\xff.pgm")});
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(jsonOf(result)["records"][0]["error"].string(), "Cannot read image file \"" +
-                                                                directory.path("\xEF\xBF\xBD.pgm") +
-                                                                "\": No such file or directory");
+  EXPECT_EQ(jsonOf(result).at("records").at(0).at("error").get<std::string>(),
+            "Cannot read image file \"" + directory.path("\xEF\xBF\xBD.pgm") +
+                "\": No such file or directory");
 }
 
 TEST_F(TrelRun, ReportsAFailureOfTheOperatorAsTheRecordsError) {
@@ -243,11 +245,12 @@ TEST_F(TrelRun, ReportsAFailureOfTheOperatorAsTheRecordsError) {
            "Input Image Tag=colour", "--param", "Threshold Value=100", "--param",
            "Output Behavior=Create Sibling Image", tools::SampleImages + "/colour.png", scan});
   EXPECT_EQ(result.status, 1);
-  const JsonValue json = jsonOf(result);
-  EXPECT_EQ(json["records"][0]["error"].string().rfind(
+  const Json json = jsonOf(result);
+  EXPECT_EQ(json.at("records").at(0).at("error").get<std::string>().rfind(
                 "This operation requires a non-color, 2D image\n", 0),
             0u);
-  EXPECT_EQ(json["records"][1]["error"].string().rfind("Input not found.", 0), 0u);
+  EXPECT_EQ(json.at("records").at(1).at("error").get<std::string>().rfind("Input not found.", 0),
+            0u);
   EXPECT_EQ(result.err.find("(1 of 2)"), std::string::npos) << "no progress lines for a few";
 }
 
@@ -323,11 +326,14 @@ TEST_F(TrelRun, UsesTheGlobalsItIsGiven) {
                    "--param", "Implementation=My Operators", "--param", "Input Image Tag=scan",
                    "--param", "Output Behavior=Overwrite Input Image", scan});
   ASSERT_EQ(result.status, 0) << result.err;
-  const JsonValue json = jsonOf(result);
-  const JsonValue& globals = json["globals"]["properties"];
-  EXPECT_EQ(globals["/korvane/imaging/Imaging_MasterFactory_ConfigPath"].string(), master);
-  EXPECT_EQ(globals["/my/LibraryConfigPath"].string(), library);
-  EXPECT_EQ(numberOf(json["records"][0]["tree"]["children"][0], "ImagePixelIntensityMinimum"), 215);
+  const Json json = jsonOf(result);
+  const Json& globals = json.at("globals").at("properties");
+  EXPECT_EQ(globals.at("/korvane/imaging/Imaging_MasterFactory_ConfigPath").get<std::string>(),
+            master);
+  EXPECT_EQ(globals.at("/my/LibraryConfigPath").get<std::string>(), library);
+  EXPECT_EQ(numberOf(json.at("records").at(0).at("tree").at("children").at(0),
+                     "ImagePixelIntensityMinimum"),
+            215);
 }
 
 TEST_F(TrelRun, PrintsReadableTreesWithoutJson) {

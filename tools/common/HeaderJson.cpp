@@ -6,24 +6,20 @@
 
 namespace trel::tools {
 
-void writeHeader(JsonWriter& json, const HeaderFields& fields, unsigned int bytesRead) {
-  json.beginObject();
-  json.key("headerFlag").boolean(fields.headerFlag);
-  json.key("bitsPerPixel").integer(fields.bitsPerPixel);
-  json.key("bytesPerPixel").integer(fields.bytesPerPixel);
-  json.key("byteAlignment").integer(fields.byteAlignment);
-  json.key("rowWidth").integer(fields.rowWidth);
-  json.key("pixelType").integer(fields.pixelType);
-  json.key("colorSpaceType").integer(fields.colorSpaceType);
-  json.key("numberOfDimensions").integer(fields.numberOfDimensions);
-  json.key("sizes").beginArray(true);
-  for (int size : fields.sizes) json.integer(size);
-  json.endArray();
-  json.key("spacings").beginArray(true);
-  for (double spacing : fields.spacings) json.number(spacing);
-  json.endArray();
-  json.key("bytesRead").integer(bytesRead);
-  json.endObject();
+Json headerJson(const HeaderFields& fields, unsigned int bytesRead) {
+  Json spacings = Json::array();
+  for (double spacing : fields.spacings) spacings.push_back(jsonNumber(spacing));
+  return Json{{"headerFlag", fields.headerFlag},
+              {"bitsPerPixel", fields.bitsPerPixel},
+              {"bytesPerPixel", fields.bytesPerPixel},
+              {"byteAlignment", fields.byteAlignment},
+              {"rowWidth", fields.rowWidth},
+              {"pixelType", fields.pixelType},
+              {"colorSpaceType", fields.colorSpaceType},
+              {"numberOfDimensions", fields.numberOfDimensions},
+              {"sizes", fields.sizes},
+              {"spacings", spacings},
+              {"bytesRead", bytesRead}};
 }
 
 HeaderFields headerOf(const AbstractImage& image, unsigned int& bytes) {

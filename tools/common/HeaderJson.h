@@ -3,12 +3,12 @@
 #pragma once
 
 #include "tools/common/HeaderImage.h"
-#include "tools/common/JsonWriter.h"
+#include "tools/common/Json.h"
 
 namespace trel::tools {
 
 /// {"headerFlag": bool, the seven integers, "sizes": [...], "spacings": [...], "bytesRead": n}.
-void writeHeader(JsonWriter& json, const HeaderFields& fields, unsigned int bytesRead);
+Json headerJson(const HeaderFields& fields, unsigned int bytesRead);
 
 /// The header of an image as its serialized form reads back: written with the image header's
 /// own serialization and read into a HeaderImage. `bytes` receives the length of that form.

@@ -24,22 +24,18 @@ const char* const kHostOptionsUsage =
     "                        bundled master file names default to the bundled library file\n"
     "  --library PATH        load a further plug-in after the bundled ones (repeatable)\n";
 
-bool takeHostOption(ArgumentReader& reader, HostOptions& options) {
-  std::string value;
-  if (reader.takeValue("--master", value)) {
-    if (value.empty()) throw UsageError("--master needs a path");
-    options.master = value;
-    return true;
-  }
-  if (reader.takeValue("--global", value)) {
-    options.globals.push_back(splitAssignment("--global", value));
-    return true;
-  }
-  if (reader.takeValue("--library", value)) {
-    options.libraries.push_back(value);
-    return true;
-  }
-  return false;
+void addHostOptions(CommandLine& line, HostOptions& options) {
+  line.app().add_option("--master", options.master)->each([](const std::string& path) {
+    if (path.empty()) throw UsageError("--master needs a path");
+  });
+  line.app()
+      .add_option_function<std::vector<std::string>>(
+          "--global",
+          [&options](const std::vector<std::string>& texts) {
+            options.globals = splitAssignments("--global", texts);
+          })
+      ->allow_extra_args(false);
+  line.addRepeatable("--library", options.libraries);
 }
 
 std::vector<std::string> librariesToLoad(const HostOptions& options, const BundledFiles& files) {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "containers/BaseString.h"
-#include "tools/common/ArgumentReader.h"
 #include "tools/common/BundledFiles.h"
+#include "tools/common/CommandLine.h"
 
 namespace trel::tools {
 
@@ -23,8 +23,8 @@ struct HostOptions {
   std::vector<std::string> libraries;
 };
 
-/// Takes --master, --global or --library at the reader's position; false for anything else.
-bool takeHostOption(ArgumentReader& reader, HostOptions& options);
+/// Adds --master, --global and --library to the command line, read into `options`.
+void addHostOptions(CommandLine& line, HostOptions& options);
 
 /// The usage lines of the options above.
 extern const char* const kHostOptionsUsage;

@@ -31,15 +31,11 @@ bool textOf(const Value& value, std::string& text) {
   return true;
 }
 
-void writeValue(JsonWriter& json, const Value& value) {
+Json valueJson(const Value& value) {
   std::string text;
-  if (const DoubleValue* number = value.as<DoubleValue>()) {
-    json.number(number->getDouble());
-  } else if (textOf(value, text)) {
-    json.string(text);
-  } else {
-    json.null();
-  }
+  if (const DoubleValue* number = value.as<DoubleValue>()) return jsonNumber(number->getDouble());
+  if (textOf(value, text)) return text;
+  return nullptr;
 }
 
 std::string valueText(const Value& value) {
@@ -62,28 +58,24 @@ std::string headerSummary(const AbstractImage& image) {
 
 }  // namespace
 
-void writeNodeJson(JsonWriter& json, const iNode& node) {
-  json.beginObject();
-  json.key("name").string(node.getName());
-  json.key("class").string(node.getClassTag().getText());
+Json nodeJson(const iNode& node) {
+  Json json{{"name", jsonText(node.getName())}, {"class", node.getClassTag().getText()}};
   if (const AbstractImage* image = node.as<AbstractImage>()) {
     unsigned int bytes = 0;
     const HeaderFields header = headerOf(*image, bytes);
-    json.key("image");
-    writeHeader(json, header, bytes);
+    json["image"] = headerJson(header, bytes);
   }
-  json.key("properties").beginObject();
+  Json properties = Json::object();
   forEachProperty(node, [&](const std::string& name, const Value& value) {
-    json.key(name);
-    writeValue(json, value);
+    properties[name] = valueJson(value);
   });
-  json.endObject();
-  json.key("children").beginArray();
+  json["properties"] = std::move(properties);
+  Json children = Json::array();
   for (unsigned int index = 0; index < node.getNumberOfChildren(); ++index) {
-    writeNodeJson(json, *node.getChildAt(index));
+    children.push_back(nodeJson(*node.getChildAt(index)));
   }
-  json.endArray();
-  json.endObject();
+  json["children"] = std::move(children);
+  return json;
 }
 
 std::string nodeText(const iNode& node, int indent) {

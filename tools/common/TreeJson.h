@@ -4,14 +4,14 @@
 #include <string>
 
 #include "host/nodes/iNode.h"
-#include "tools/common/JsonWriter.h"
+#include "tools/common/Json.h"
 
 namespace trel::tools {
 
 /// {"name": text or null, "class": tag text, "image": header (image nodes only),
 ///  "properties": {NAME: VALUE, ...}, "children": [...]}. Properties keep the collection's order;
 /// a DoubleValue is a JSON number, the null value is null and every other value is its text.
-void writeNodeJson(JsonWriter& json, const iNode& node);
+Json nodeJson(const iNode& node);
 
 /// One line per node, "name [class tag]" with a header summary for images, then one line per
 /// property, "NAME = VALUE", then the children, each level indented by two more blanks.

@@ -8,8 +8,8 @@
 #include "containers/BaseString.h"
 #include "host/core/WideText.h"
 #include "operator/SingleLibraryFactoryManager.h"
-#include "tools/common/ArgumentReader.h"
-#include "tools/common/JsonWriter.h"
+#include "tools/common/CommandLine.h"
+#include "tools/common/Json.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-config-check/ConfigExplanation.h"
 
@@ -38,16 +38,10 @@ struct Options {
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options options;
-  ArgumentReader reader(args);
-  while (!reader.done()) {
-    reader.takeHelp();
-    if (reader.takeEndOfOptions()) continue;
-    if (reader.takeFlag("--json")) {
-      options.json = true;
-    } else {
-      options.files.push_back(reader.takeOperand());
-    }
-  }
+  CommandLine line;
+  line.app().add_flag("--json", options.json);
+  line.app().add_option("FILE", options.files);
+  line.parse(args);
   if (options.files.empty()) throw UsageError("no configuration file given");
   return options;
 }
@@ -85,35 +79,17 @@ void printNotes(const FileReport& file) {
 
 void printJson(int status, const std::vector<Manager>& managers,
                const std::vector<FileReport>& files) {
-  JsonWriter json;
-  json.beginObject();
-  json.key("status").integer(status);
-  json.key("managers").beginArray();
-  for (const Manager& manager : managers) {
-    json.beginArray(true);
-    for (const std::string& field : manager) json.string(field);
-    json.endArray();
-  }
-  json.endArray();
-  json.key("files").beginArray();
+  Json fileList = Json::array();
   for (const FileReport& file : files) {
-    json.beginObject();
-    json.key("path").string(file.path);
-    json.key("opened").boolean(file.opened);
-    json.key("lines").beginArray();
+    Json lines = Json::array();
     for (const PieceReport& piece : file.pieces) {
-      json.beginObject();
-      json.key("number").integer(piece.number);
-      json.key("text").string(latin1ToUtf8(piece.text));
-      json.key("result").string(piece.fate);
-      json.endObject();
+      lines.push_back(Json{
+          {"number", piece.number}, {"text", latin1ToUtf8(piece.text)}, {"result", piece.fate}});
     }
-    json.endArray();
-    json.endObject();
+    fileList.push_back(Json{{"path", file.path}, {"opened", file.opened}, {"lines", lines}});
   }
-  json.endArray();
-  json.endObject();
-  std::fputs(json.text().c_str(), stdout);
+  const Json document{{"status", status}, {"managers", managers}, {"files", fileList}};
+  std::fputs(formatJson(document).c_str(), stdout);
 }
 
 void printReadable(int status, const std::vector<Manager>& managers,

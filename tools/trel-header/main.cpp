@@ -10,10 +10,9 @@
 #include "containers/Ptr.h"
 #include "host/core/Exception.h"
 #include "host/io/MemoryStream.h"
-#include "tools/common/ArgumentReader.h"
+#include "tools/common/CommandLine.h"
 #include "tools/common/HeaderImage.h"
 #include "tools/common/HeaderJson.h"
-#include "tools/common/JsonWriter.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-header/FileByteInput.h"
 #include "tools/trel-header/HeaderText.h"
@@ -49,17 +48,11 @@ struct Options {
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options options;
-  ArgumentReader reader(args);
-  while (!reader.done()) {
-    reader.takeHelp();
-    if (reader.takeFlag("--hex")) {
-      options.hex = true;
-    } else if (options.command.empty()) {
-      options.command = reader.takeOperand();
-    } else {
-      options.files.push_back(reader.takeOperand());
-    }
-  }
+  CommandLine line;
+  line.app().add_flag("--hex", options.hex);
+  line.app().add_option("COMMAND", options.command);
+  line.app().add_option("FILE", options.files);
+  line.parse(args);
   if (options.command.empty()) throw UsageError("a command is missing: encode or decode");
   if (options.command != "encode" && options.command != "decode") {
     throw UsageError("unknown command " + options.command);
@@ -167,9 +160,7 @@ int decode(const Options& options) {
     printError(kName, e.what());
     return EXIT_USAGE;
   }
-  JsonWriter json;
-  writeHeader(json, image->getFields(), decoded.bytesRead);
-  std::fputs(json.text().c_str(), stdout);
+  std::fputs(formatJson(headerJson(image->getFields(), decoded.bytesRead)).c_str(), stdout);
   return decoded.status;
 }
 

@@ -14,7 +14,7 @@
 #include "host/core/LeakDetector.h"
 #include "tools/common/BundledFiles.h"
 #include "tools/common/HostSetup.h"
-#include "tools/common/JsonWriter.h"
+#include "tools/common/Json.h"
 #include "tools/common/PluginSet.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-inspect/ConfiguredLibraries.h"
@@ -50,16 +50,14 @@ struct InspectOptions {
 
 InspectOptions parseOptions(const std::vector<std::string>& args) {
   InspectOptions options;
-  ArgumentReader reader(args);
-  while (!reader.done()) {
-    reader.takeHelp();
-    if (takeHostOption(reader, options.host) || reader.takeEndOfOptions()) continue;
-    if (reader.takeFlag("--json")) {
-      options.json = true;
-    } else {
-      options.host.libraries.push_back(reader.takeOperand());
-    }
-  }
+  CommandLine line;
+  addHostOptions(line, options.host);
+  line.app().add_flag("--json", options.json);
+  std::vector<std::string> operands;
+  const CLI::Option* operandOption = line.app().add_option("LIBRARY", operands);
+  line.parse(args);
+  // A LIBRARY operand is a --library without the option: both load in command-line order.
+  options.host.libraries = line.valuesInOrder({line.app().get_option("--library"), operandOption});
   return options;
 }
 
@@ -86,41 +84,33 @@ struct Report {
 };
 
 void printJson(const Report& report) {
-  JsonWriter json;
-  json.beginObject();
-  json.key("libraries").beginArray();
+  Json libraries = Json::array();
   for (const LoadedLibrary& library : report.libraries) {
-    json.beginObject();
-    json.key("path").string(library.path);
-    json.key("identifier");
-    library.loaded && !library.identifier.empty() ? json.string(library.identifier) : json.null();
-    json.key("error");
-    library.loaded ? json.null() : json.string(library.error);
-    json.endObject();
+    libraries.push_back(
+        Json{{"path", library.path},
+             {"identifier",
+              library.loaded && !library.identifier.empty() ? Json(library.identifier) : Json()},
+             {"error", library.loaded ? Json() : Json(library.error)}});
   }
-  json.endArray();
-  json.key("classes").beginArray();
-  for (const std::string& name : report.classes) json.string(name);
-  json.endArray();
-  json.key("operatorLibraries").beginArray();
+  const auto textIf = [](bool present, const std::string& bytes) {
+    return present ? Json(latin1ToUtf8(bytes)) : Json();
+  };
+  Json operatorLibraries = Json::array();
   for (const ConfiguredLibrary& library : report.operatorLibraries) {
-    json.beginObject();
-    json.key("globalVariable").string(latin1ToUtf8(library.globalVariable));
-    json.key("libraryFile");
-    library.globalSet ? json.string(latin1ToUtf8(library.libraryFile)) : json.null();
-    json.key("libraryName");
-    library.hasLibrary ? json.string(latin1ToUtf8(library.libraryName)) : json.null();
-    json.key("factoryClass");
-    library.hasLibrary ? json.string(latin1ToUtf8(library.factoryClass)) : json.null();
-    json.key("registered").boolean(library.registered);
-    json.endObject();
+    operatorLibraries.push_back(
+        Json{{"globalVariable", latin1ToUtf8(library.globalVariable)},
+             {"libraryFile", textIf(library.globalSet, library.libraryFile)},
+             {"libraryName", textIf(library.hasLibrary, library.libraryName)},
+             {"factoryClass", textIf(library.hasLibrary, library.factoryClass)},
+             {"registered", library.registered}});
   }
-  json.endArray();
-  json.key("leakDetectors").beginObject();
-  for (const auto& [name, count] : report.leakDetectors) json.key(name).integer(count);
-  json.endObject();
-  json.endObject();
-  std::fputs(json.text().c_str(), stdout);
+  Json leakDetectors = Json::object();
+  for (const auto& [name, count] : report.leakDetectors) leakDetectors[name] = count;
+  const Json document{{"libraries", libraries},
+                      {"classes", report.classes},
+                      {"operatorLibraries", operatorLibraries},
+                      {"leakDetectors", leakDetectors}};
+  std::fputs(formatJson(document).c_str(), stdout);
 }
 
 void printOperatorLibrary(const ConfiguredLibrary& library) {

@@ -1,6 +1,9 @@
 // Parsing trel-run's command line.
 #include "tools/trel-run/RunOptions.h"
 
+#include <functional>
+
+#include "tools/common/CommandLine.h"
 #include "tools/common/ToolMain.h"
 
 namespace trel::tools {
@@ -41,31 +44,33 @@ std::string runUsage() {
          "refuses its parameters, a global image that cannot be read).\n";
 }
 
+namespace {
+
+/// A validator that refuses an empty value with `message`.
+std::function<void(const std::string&)> refuseEmpty(const char* message) {
+  return [message](const std::string& value) {
+    if (value.empty()) throw UsageError(message);
+  };
+}
+
+}  // namespace
+
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
   RunOptions options;
-  ArgumentReader reader(args);
-  std::string value;
-  while (!reader.done()) {
-    reader.takeHelp();
-    if (takeHostOption(reader, options.host) || reader.takeEndOfOptions()) continue;
-    if (reader.takeValue("--component", value)) {
-      if (value.empty()) throw UsageError("--component needs a class name");
-      options.component = value;
-    } else if (reader.takeValue("--param", value)) {
-      options.parameters.push_back(splitAssignment("--param", value));
-    } else if (reader.takeValue("--global-image", value)) {
-      options.globalImages.push_back(value);
-    } else if (reader.takeValue("--out", value)) {
-      if (value.empty()) throw UsageError("--out needs a directory");
-      options.outDirectory = value;
-    } else if (reader.takeFlag("--root-image")) {
-      options.rootImage = true;
-    } else if (reader.takeFlag("--json")) {
-      options.json = true;
-    } else {
-      options.records.push_back(reader.takeOperand());
-    }
-  }
+  CommandLine line;
+  CLI::App& app = line.app();
+  addHostOptions(line, options.host);
+  app.add_option("--component", options.component)
+      ->each(refuseEmpty("--component needs a class name"));
+  std::vector<std::string> parameters;
+  line.addRepeatable("--param", parameters);
+  line.addRepeatable("--global-image", options.globalImages);
+  app.add_option("--out", options.outDirectory)->each(refuseEmpty("--out needs a directory"));
+  app.add_flag("--root-image", options.rootImage);
+  app.add_flag("--json", options.json);
+  app.add_option("RECORD", options.records);
+  line.parse(args);
+  options.parameters = splitAssignments("--param", parameters);
   if (options.records.empty()) throw UsageError("no RECORD given");
   return options;
 }

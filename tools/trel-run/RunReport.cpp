@@ -8,7 +8,7 @@
 namespace trel::tools {
 
 RunReport::RunReport(bool json) : m_json(json) {
-  if (m_json) m_writer.beginObject().key("records").beginArray();
+  if (m_json) m_document["records"] = Json::array();
 }
 
 void RunReport::record(int index, const std::string& source, const RecordOutcome& outcome) {
@@ -16,19 +16,10 @@ void RunReport::record(int index, const std::string& source, const RecordOutcome
   const iNode* root = record != nullptr ? record->getRootNode() : nullptr;
   const bool told = record != nullptr && record->hasOutcome();
   if (m_json) {
-    m_writer.beginObject();
-    m_writer.key("index").integer(index);
-    m_writer.key("outcome");
-    told ? m_writer.integer(record->getOutcome()) : m_writer.null();
-    m_writer.key("error");
-    outcome.failed ? m_writer.string(outcome.error) : m_writer.null();
-    m_writer.key("tree");
-    if (root != nullptr) {
-      writeNodeJson(m_writer, *root);
-    } else {
-      m_writer.null();
-    }
-    m_writer.endObject();
+    m_document["records"].push_back(Json{{"index", index},
+                                         {"outcome", told ? Json(record->getOutcome()) : Json()},
+                                         {"error", outcome.failed ? Json(outcome.error) : Json()},
+                                         {"tree", root != nullptr ? nodeJson(*root) : Json()}});
     return;
   }
   std::printf("record %d (%s): outcome %s\n", index, source.c_str(),
@@ -39,8 +30,7 @@ void RunReport::record(int index, const std::string& source, const RecordOutcome
 
 void RunReport::globals(const iNode& root) {
   if (m_json) {
-    m_writer.endArray().key("globals");
-    writeNodeJson(m_writer, root);
+    m_document["globals"] = nodeJson(root);
     return;
   }
   std::printf("globals:\n%s", nodeText(root, 2).c_str());
@@ -48,10 +38,10 @@ void RunReport::globals(const iNode& root) {
 
 void RunReport::leaks(const std::map<std::string, long>& live) {
   if (m_json) {
-    m_writer.key("leaks").beginObject();
-    for (const auto& [name, count] : live) m_writer.key(name).integer(count);
-    m_writer.endObject().endObject();
-    std::fputs(m_writer.text().c_str(), stdout);
+    Json leaks = Json::object();
+    for (const auto& [name, count] : live) leaks[name] = count;
+    m_document["leaks"] = std::move(leaks);
+    std::fputs(formatJson(m_document).c_str(), stdout);
     return;
   }
   std::printf("leaks:%s\n", live.empty() ? " none" : "");

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/nodes/iNode.h"
-#include "tools/common/JsonWriter.h"
+#include "tools/common/Json.h"
 #include "tools/trel-run/Pipeline.h"
 
 namespace trel::tools {
@@ -22,7 +22,7 @@ class RunReport {
 
  private:
   bool m_json;
-  JsonWriter m_writer;
+  Json m_document;
 };
 
 }  // namespace trel::tools
