@@ -6,7 +6,8 @@
 
 namespace example {
 
-class HostBytes {
+/// Visible outside the image library that links it in, whose interface takes and gives it.
+class __attribute__((visibility("default"))) HostBytes {
  public:
   HostBytes() noexcept = default;
   /// `size` zero bytes; trel::MemoryException when they cannot be had.
