@@ -6,10 +6,8 @@
 # <build>/plugins), a folder that holds plug-ins alone so that the tools can load all of it. Its
 # entry points come from one line of <trel/plugin.h>: TREL_PLUGIN_ENTRY_POINTS(...).
 #
-# Every module stays mapped once loaded (-z nodelete): the process-wide operator factory keeps the
-# library factories it made from a module until the imaging library goes, so their code must
-# outlive the module's unloading. docs/writing-an-operator-library.md, "How long a plug-in stays
-# loaded", says what follows from that.
+# Every module stays mapped once loaded (-z nodelete), the project's one rule for how long plug-in
+# code lives: docs/writing-an-operator-library.md, "How long a plug-in stays loaded", says why.
 if(NOT DEFINED TREL_PLUGIN_OUTPUT_DIRECTORY)
   set(TREL_PLUGIN_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/plugins)
 endif()
