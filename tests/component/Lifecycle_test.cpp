@@ -162,13 +162,16 @@ TEST_F(LifecycleTest, TheImplementationParameterIsRequired) {
                        std::string("Property 'Implementation' not found") + OnInitializeLine);
 }
 
-TEST_F(LifecycleTest, ProcessWithoutOperatorRaisesUnchangedAndEmptiesTheNodeLists) {
-  component->m_inputNodes.append(trel::test::makeNode("in"));
-  component->m_outputNodes.append(trel::test::makeNode("out"));
+TEST_F(LifecycleTest, ProcessWithoutOperatorRaisesUnchangedAndLetsGoOfTheNodes) {
+  const trel::Ptr<trel::iNode> in = trel::test::makeNode("in");
+  const trel::Ptr<trel::iNode> out = trel::test::makeNode("out");
+  component->m_inputNodes.append(in);
+  component->m_outputNodes.append(out);
   EXPECT_THROW_MESSAGE(component->onProcess(run.context(), nullptr), trel::Exception,
                        "Cannot dereference a NULL pointer");
-  EXPECT_TRUE(component->m_inputNodes.isEmpty());
-  EXPECT_TRUE(component->m_outputNodes.isEmpty());
+  // Only the test holds the nodes now.
+  EXPECT_EQ(in->getReferenceCount(), 1);
+  EXPECT_EQ(out->getReferenceCount(), 1);
 }
 
 TEST_F(LifecycleTest, ProcessInitializesTheOperatorOnceAndHandsItTheListsAsTheyStand) {
@@ -210,7 +213,7 @@ TEST_F(LifecycleTest, ProcessFailuresKeepTheirMessageOrNameTheCallback) {
   struct Case {
     const unsigned short* operation;
     const char* message;
-    bool emptiesNodeLists;
+    bool releasesTheNodes;
   };
   const Case cases[] = {
       {u"NeedsTwoInputs"_w, "Invalid number of inputs.", true},
@@ -220,23 +223,25 @@ TEST_F(LifecycleTest, ProcessFailuresKeepTheirMessageOrNameTheCallback) {
     SCOPED_TRACE(c.message);
     trel::Ptr<TestComponent> failing = new TestComponent(c.operation);
     failing->onInitialize(run.context());
-    failing->m_inputNodes.append(trel::test::makeNode("in"));
+    const trel::Ptr<trel::iNode> in = trel::test::makeNode("in");
+    failing->m_inputNodes.append(in);
     EXPECT_THROW_MESSAGE(failing->onProcess(run.context(), nullptr), trel::Exception, c.message);
-    EXPECT_EQ(failing->m_inputNodes.isEmpty(), c.emptiesNodeLists);
+    EXPECT_EQ(in->getReferenceCount(), c.releasesTheNodes ? 1 : 2);
   }
 }
 
 TEST_F(LifecycleTest, AnAllocationFailureInProcessCarriesItsOwnDescription) {
   component->onInitialize(run.context());
-  component->m_inputNodes.append(trel::test::makeNode("in"));
+  const trel::Ptr<trel::iNode> in = trel::test::makeNode("in");
+  component->m_inputNodes.append(in);
   component->onProcess(run.context(), nullptr);
   // The next allocation is the operator's new output image.
   trel::AllocBase::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(component->onProcess(run.context(), nullptr), trel::Exception,
                        "AbstractImagingComponent::onProcess: Bad allocation std::bad_alloc");
   trel::AllocBase::failAllocationAfter(0);
-  // Only a host exception empties the node lists.
-  EXPECT_EQ(component->m_inputNodes.getCount(), 1u);
+  // Only a host exception lets go of the nodes: the component still holds the input.
+  EXPECT_EQ(in->getReferenceCount(), 2);
 }
 
 TEST_F(LifecycleTest, FinalizeFinalizesTheOperatorAndFreesTheExpressionLists) {

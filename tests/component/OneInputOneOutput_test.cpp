@@ -5,6 +5,7 @@
 #include <string>
 
 #include "globals/GlobalImageStore.h"
+#include "host/core/LeakDetector.h"
 #include "host/run/DataRecord.h"
 #include "tests/support/ImagingRun.h"
 #include "tests/support/TestComponent.h"
@@ -26,6 +27,7 @@ using RecordPtr = trel::Ptr<trel::DataRecord>;
 
 constexpr const char* Sibling = "Create Sibling Image";
 constexpr const char* Overwrite = "Overwrite Input Image";
+constexpr const char* ImageClass = "KorVane.data.TestImage";
 const std::string ProcessLine =
     "\nAbstractImagingComponent::onProcessOneInputOneOutput(): Travoline exception caught";
 
@@ -136,9 +138,12 @@ TEST_F(OneInputOneOutputTest, EveryPlacementGivesItsTreeAnnotationsAndOutcome) {
     EXPECT_EQ(log.contextCount, 2u);
     EXPECT_EQ(log.contextNodes[0], root.get());
     EXPECT_EQ(log.contextNodes[1], input.get());
-    EXPECT_TRUE(component->m_inputNodes.isEmpty());
-    EXPECT_TRUE(component->m_outputNodes.isEmpty());
-    EXPECT_TRUE(component->m_expressionContexts.isEmpty());
+    // The component keeps no reference to the record's nodes once the record is done.
+    const int inputReferences = input->getReferenceCount();
+    const int outputReferences = output->getReferenceCount();
+    component = nullptr;
+    EXPECT_EQ(input->getReferenceCount(), inputReferences);
+    EXPECT_EQ(output->getReferenceCount(), outputReferences);
   }
 }
 
@@ -198,9 +203,9 @@ TEST_F(OneInputOneOutputTest, AnUnsuccessfulOperatorStillPlacesItsOutputAndTheRe
 TEST_F(OneInputOneOutputTest, ExactlyOneOutputMustComeBack) {
   struct Case {
     const unsigned short* operation;
-    unsigned int outputsLeft;
+    long imagesHeld;
   };
-  const Case cases[] = {{u"NoOutput"_w, 0}, {u"TwoOutputs"_w, 2}, {u"NullOutput"_w, 1}};
+  const Case cases[] = {{u"NoOutput"_w, 0}, {u"TwoOutputs"_w, 2}, {u"NullOutput"_w, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(trel::toUtf8(c.operation));
     trel::Ptr<TestComponent> component = initialized(c.operation, Sibling);
@@ -209,10 +214,16 @@ TEST_F(OneInputOneOutputTest, ExactlyOneOutputMustComeBack) {
                          trel::Exception, "Operation failed - output data missing" + ProcessLine);
     EXPECT_FALSE(record->hasOutcome());
     EXPECT_EQ(treeOf(record->getRootNode()), "root(before,input,after)");
-    // A failure leaves the node lists as they were; the next call empties them.
-    EXPECT_EQ(component->m_inputNodes.getCount(), 1u);
-    EXPECT_EQ(component->m_outputNodes.getCount(), c.outputsLeft);
+    // The contexts were the call's own, so none is left behind.
     EXPECT_TRUE(component->m_expressionContexts.isEmpty());
+    // A failure leaves the node lists as they were: the component holds the input and the
+    // images the operator gave back until the next record, or until it goes.
+    const trel::iNode* input = record->getRootNode()->getChildAt(1);
+    const int inputReferences = input->getReferenceCount();
+    const long images = trel::LeakDetector::liveCount(ImageClass);
+    component = nullptr;
+    EXPECT_EQ(input->getReferenceCount(), inputReferences - 1);
+    EXPECT_EQ(trel::LeakDetector::liveCount(ImageClass), images - c.imagesHeld);
   }
 }
 
@@ -249,6 +260,8 @@ TEST_F(OneInputOneOutputTest, TheOperatorIsInitializedWithTheFirstRecordOnly) {
     RecordPtr record = makeRecord(i % 2 == 0);
     component->onProcessOneInputOneOutput(run.context(), record);
     EXPECT_EQ(record->getOutcome(), 1);
+    // Each record hands the operator its own two contexts, none left from the one before.
+    EXPECT_EQ(OperatorLog::get().contextCount, 2u);
   }
   EXPECT_EQ(OperatorLog::get().initializeCalls, 1);
   EXPECT_EQ(OperatorLog::get().inputsAtInitialize, 1u);
