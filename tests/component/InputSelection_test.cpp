@@ -16,6 +16,7 @@ namespace {
 
 using trel::test::makeImage;
 using trel::test::makeNode;
+using trel::test::nameOf;
 using trel::test::setText;
 using trel::test::TestComponent;
 using trel::test::utf8;
@@ -27,10 +28,6 @@ const std::string CreateEntriesLine =
     "\nAbstractImagingComponent::createExpressionListEntries(): Travoline exception caught";
 const std::string OneInputLine =
     "\nAbstractImagingComponent::onInitializeOneInput(): Travoline exception caught";
-
-std::string nameOf(const NodePtr& node) {
-  return node ? trel::toUtf8(node->getName()) : "<null>";
-}
 
 class InputSelectionTest : public trel::test::ImagingTest {
  protected:

@@ -21,6 +21,7 @@ namespace {
 
 using trel::test::makeImage;
 using trel::test::makeNode;
+using trel::test::nameOf;
 using trel::test::setText;
 using trel::test::TestComponent;
 using trel::test::TestImage;
@@ -28,10 +29,6 @@ using trel::test::wide;
 using NodePtr = trel::Ptr<trel::iNode>;
 using ExpressionPtr = trel::Ptr<trel::iExpression>;
 using WideString = trel::BaseString<unsigned short>;
-
-std::string nameOf(const NodePtr& node) {
-  return node ? trel::toUtf8(node->getName()) : "<null>";
-}
 
 /// A host expression that raises for nodes of one name and otherwise asks a parsed expression;
 /// the host's own expressions never raise while evaluating.

@@ -25,10 +25,13 @@ std::string textOf(const iNode* node, const char* name) {
   return utf8(text);
 }
 
+std::string nameOf(const iNode* node) {
+  return node == nullptr ? "<null>" : toUtf8(node->getName());
+}
+
 std::string treeOf(const iNode* node) {
-  if (node == nullptr) return "<null>";
-  std::string text = toUtf8(node->getName());
-  if (node->getNumberOfChildren() == 0) return text;
+  std::string text = nameOf(node);
+  if (node == nullptr || node->getNumberOfChildren() == 0) return text;
   text += "(";
   for (unsigned int i = 0; i < node->getNumberOfChildren(); ++i) {
     if (i > 0) text += ",";

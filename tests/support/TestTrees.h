@@ -18,6 +18,9 @@ void setText(iNode* node, const char* name, const std::string& text);
 /// The text of the node's property `name`, or "<missing>".
 std::string textOf(const iNode* node, const char* name);
 
+/// The node's name; "<null>" for no node.
+std::string nameOf(const iNode* node);
+
 /// The tree by node names: "root(a,b(c))"; "<null>" for no node.
 std::string treeOf(const iNode* node);
 
