@@ -92,7 +92,8 @@ void appendOutputs(Behaviour behaviour, const BaseOperator::NodeList& inputs,
 }  // namespace
 
 OperatorLog& OperatorLog::get() {
-  static OperatorLog log;
+  // One log per thread, so that operators running side by side share no state.
+  static thread_local OperatorLog log;
   return log;
 }
 

@@ -36,7 +36,7 @@ enum class Behaviour {
   Invert,           ///< one new image "inverted" whose pixels are 255 minus the input's
 };
 
-/// What the test operators were asked to do; reset by each test that reads it.
+/// What the test operators of this thread were asked to do; reset by each test that reads it.
 struct OperatorLog {
   int initializeCalls = 0;
   int operateCalls = 0;
@@ -52,8 +52,8 @@ struct OperatorLog {
   static void reset() { get() = OperatorLog(); }
 };
 
-/// An operator with a name, counts and a behaviour. The Invert behaviour keeps no state shared
-/// between operators, so that a result mixed up between threads shows in the pixels.
+/// An operator with a name, counts and a behaviour. It keeps no state shared between threads,
+/// so that a result the Invert behaviour mixed up between threads shows in the pixels.
 class TestOperator : public AbstractOperator {
  public:
   TestOperator(const WideString& name, int inputs, int outputs,
