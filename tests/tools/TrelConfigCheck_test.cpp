@@ -187,7 +187,35 @@ TEST(TrelConfigCheck, ShowsBytesOfEveryValueAsTextAndReportsUnreadableFiles) {
 
   const ToolResult folder = configCheck({"--json", directory.path("")});
   EXPECT_EQ(folder.status, 1);
-  EXPECT_NE(folder.err.find("reading stopped: Is a directory"), std::string::npos) << folder.err;
+  EXPECT_NE(folder.err.find(": not read: not a regular file"), std::string::npos) << folder.err;
+}
+
+TEST(TrelConfigCheck, ReadsLinesEndingInCarriageReturnAndLineFeedWithoutNotes) {
+  const TempDirectory directory;
+  const std::string file =
+      directory.write("crlf.cfg",
+                      "// written on another system\r\nVariableOne;Library One;1.0;Factory.One\r\n"
+                      "\r\nVariableTwo;Library Two;2.0;Factory.Two\r\n");
+  const ToolResult result = configCheck({"--json", file});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.err, "");
+  const Json json = jsonOf(result);
+  const Json& lines = json.at("files").at(0).at("lines");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines.at(0).at("result").get<std::string>(), "comment");
+  EXPECT_EQ(lines.at(1).at("text").get<std::string>(), "VariableOne;Library One;1.0;Factory.One\n");
+  EXPECT_EQ(lines.at(1).at("result").get<std::string>(), "library");
+  EXPECT_EQ(lines.at(2).at("result").get<std::string>(), "too short");
+  EXPECT_EQ(lines.at(3).at("result").get<std::string>(), "library");
+  EXPECT_EQ(fieldsOf(json.at("managers").at(1)),
+            (std::vector<std::string>{"VariableTwo", "Library Two", "2.0", "Factory.Two"}));
+
+  // A NUL byte on such a line is still noted.
+  const std::string nul = directory.write(
+      "nul.cfg", std::string("VariableOne;Library One;1.0;Factory.One\0tail\r\n", 46));
+  const ToolResult noted = configCheck({nul});
+  EXPECT_NE(noted.err.find("piece 1 holds a NUL byte after 39 characters"), std::string::npos)
+      << noted.err;
 }
 
 TEST(TrelConfigCheck, UsageErrorsExitTwoAndHelpExitsZero) {

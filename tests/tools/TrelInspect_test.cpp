@@ -2,9 +2,11 @@
 // plug-ins, the configured operator libraries, and a plug-in that does not load.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDirectory.h"
 #include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
@@ -101,7 +103,7 @@ TEST(TrelInspect, ReportsALibraryThatDoesNotLoadWithTheLoadersReason) {
                              ": cannot open shared object file: No such file or directory";
   EXPECT_EQ(first.at("error").get<std::string>(), reason);
   EXPECT_EQ(second.at("error").get<std::string>().rfind(
-                "Unable to load library " + notALibrary + ": ", 0),
+                "not a plug-in: Unable to load library " + notALibrary + ": ", 0),
             0u);
   EXPECT_EQ(result.err.rfind("trel-inspect: " + reason + "\n", 0), 0u) << result.err;
   EXPECT_TRUE(libraries.front().at("error").is_null()) << "the other libraries still load";
@@ -111,6 +113,74 @@ TEST(TrelInspect, ReportsALibraryThatDoesNotLoadWithTheLoadersReason) {
   EXPECT_NE(readable.out.find("library: " + missing + "\nerror: " + reason + "\n"),
             std::string::npos)
       << readable.out;
+}
+
+std::vector<std::string> pathsOf(const ToolResult& result) {
+  std::vector<std::string> paths;
+  const Json json = Json::parse(result.out);
+  for (const Json& library : json.at("libraries")) {
+    paths.push_back(library.at("path").get<std::string>());
+  }
+  return paths;
+}
+
+TEST(TrelInspect, SearchesThePluginPathBeforeTheBundledPlugins) {
+  const ToolResult plain = runTool(tools::Inspect, {"--json"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  const std::vector<std::string> bundled = pathsOf(plain);
+  ASSERT_EQ(bundled.size(), 3u) << "the imaging library and two bundled plug-ins";
+  const std::filesystem::path operators(bundled[1]);
+
+  const TempDirectory first;
+  const TempDirectory second;
+  const std::string mine = first.path(operators.filename().string());
+  std::filesystem::copy_file(operators, mine);
+  std::filesystem::copy_file(operators, second.path(operators.filename().string()));
+  first.write("notes.txt", "not a module");
+
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"TREL_PLUGIN_PATH",
+       "/usr/bin/env",
+       {"TREL_PLUGIN_PATH=" + first.path() + ":" + second.path(), tools::Inspect, "--json"}},
+      {"--plugin-dir",
+       tools::Inspect,
+       {"--json", "--plugin-dir", first.path(), "--plugin-dir", second.path()}},
+      {"--plugin-path",
+       tools::Inspect,
+       {"--json", "--plugin-path", first.path() + ":" + second.path()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ToolResult result = runTool(c.program, c.args);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(pathsOf(result), (std::vector<std::string>{bundled[0], mine, bundled[2]}));
+    EXPECT_NE(result.err.find("trel-inspect: note: plug-in " +
+                              second.path(operators.filename().string()) + " skipped: " + mine +
+                              " comes first under that name\n"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("trel-inspect: note: plug-in " + bundled[1] + " skipped: " + mine +
+                              " comes first under that name\n"),
+              std::string::npos)
+        << result.err;
+  }
+}
+
+TEST(TrelInspect, FindsALibraryInTheCurrentFolderAndNamesAFileThatIsNoPlugin) {
+  const TempDirectory directory;
+  directory.write("notes.txt", "not a module");
+  const ToolResult result = runTool(
+      "/bin/sh",
+      {"-c", "cd \"$0\" && exec \"$1\" --library notes.txt", directory.path(), tools::Inspect});
+  EXPECT_EQ(result.status, 2);
+  const std::string file = directory.path("notes.txt");
+  EXPECT_EQ(
+      result.err.rfind("trel-inspect: not a plug-in: Unable to load library " + file + ": ", 0), 0u)
+      << result.err;
 }
 
 TEST(TrelInspect, LoadsALibraryOnlyOnceAndRefusesBadUsage) {

@@ -21,16 +21,27 @@ struct HostOptions {
   std::vector<Assignment> globals;
   /// --library PATH, in order.
   std::vector<std::string> libraries;
+  /// --plugin-dir DIR, in order.
+  std::vector<std::string> pluginFolders;
+  /// The folders of --plugin-path, or of TREL_PLUGIN_PATH without it.
+  std::vector<std::string> pluginPath;
 };
 
-/// Adds --master, --global and --library to the command line, read into `options`.
+/// Adds --master, --global, --library, --plugin-dir and --plugin-path (which defaults to
+/// TREL_PLUGIN_PATH) to the command line, read into `options`.
 void addHostOptions(CommandLine& line, HostOptions& options);
 
 /// The usage lines of the options above.
 extern const char* const kHostOptionsUsage;
 
-/// The libraries to load, in order: the imaging library, the bundled plug-ins, then --library.
-std::vector<std::string> librariesToLoad(const HostOptions& options, const BundledFiles& files);
+/// The libraries to load, in order: the imaging library, the modules of the plug-in folders
+/// and the bundled plug-ins (PluginSearch), then --library. `notes` receives what was skipped.
+std::vector<std::string> librariesToLoad(const HostOptions& options, const BundledFiles& files,
+                                         std::vector<std::string>& notes);
+
+/// Refuses (InputError) a master file, or a library file named by the globals, that the tools
+/// do not read as configuration (ConfigurationLimits).
+void checkConfigurationFiles(const std::vector<Assignment>& globals);
 
 /// Global names and values are bytes: the host holds them one unit per byte, as the factory reads
 /// configuration files and narrows paths, so that every path reaches the factory unchanged.
@@ -46,6 +57,9 @@ std::vector<std::string> firstFieldsOf(const std::string& configFile);
 /// A host text whose units are all below 0x100 as bytes, one per unit; and back.
 std::string bytesOf(const BaseString<unsigned short>& text);
 BaseString<unsigned short> unitsOf(const std::string& bytes);
+
+/// The value the globals end with for that name (a later assignment replaces an earlier one).
+const std::string* finalValue(const std::vector<Assignment>& globals, const std::string& name);
 
 /// The host name of the master configuration variable.
 extern const char* const kMasterGlobal;

@@ -2,10 +2,24 @@
 #include "tools/common/PluginSet.h"
 
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 #include "operator/OperatorFactory.h"
 
 namespace trel::tools {
+
+namespace {
+
+/// A file that exists but that the system loader cannot open, or that lacks the entry points.
+bool isNotAPlugin(const std::string& path, const std::string& error) {
+  std::error_code status;
+  if (!std::filesystem::is_regular_file(path, status)) return false;
+  return error.rfind("Unable to load library ", 0) == 0 ||
+         error.find(" has no entry point ") != std::string::npos;
+}
+
+}  // namespace
 
 PluginSet::~PluginSet() {
   unloadAll();
@@ -23,6 +37,7 @@ bool PluginSet::load(const std::string& path) {
     m_loaders.push_back(std::move(loader));
   } catch (const std::exception& e) {
     library.error = e.what();
+    if (isNotAPlugin(path, library.error)) library.error = "not a plug-in: " + library.error;
   }
   m_libraries.push_back(library);
   return library.loaded;

@@ -50,9 +50,15 @@ std::string judge(const char* line, int length) {
   return "library";
 }
 
+/// The reader turns a "\r\n" ending into "\n", one byte shorter than what it stored. Since a
+/// read stops after a line feed, a piece ending in one that is a byte shorter was shortened so.
+bool carriageReturnDropped(const char* line, int length, int stored) {
+  return length > 0 && line[length - 1] == '\n' && stored == length + 1;
+}
+
 std::vector<std::string> notesOn(const char* line, int length, int stored) {
   std::vector<std::string> notes;
-  if (stored > length) {
+  if (stored > length && !carriageReturnDropped(line, length, stored)) {
     notes.push_back("holds a NUL byte after " + std::to_string(length) +
                     " characters; the reader takes only the characters before it, and the " +
                     std::to_string(stored - length) + " bytes from the NUL on are lost");

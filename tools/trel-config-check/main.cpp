@@ -9,6 +9,7 @@
 #include "host/core/WideText.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "tools/common/CommandLine.h"
+#include "tools/common/ConfigurationLimits.h"
 #include "tools/common/Json.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-config-check/ConfigExplanation.h"
@@ -28,8 +29,10 @@ constexpr const char* kUsage =
     "  --json  print {\"status\", \"managers\", \"files\"} as one JSON document\n"
     "\n"
     "Exit status: 0 when the result is above 0 (some file gave a manager); 1 otherwise; 2 for bad\n"
-    "usage. Notes on pieces the reader changes (a NUL byte, a line longer than 2046 characters)\n"
-    "and on files that stop reading early go to standard error.\n";
+    "usage. A file that is not a regular file, is larger than 1048576 bytes or has more than\n"
+    "65536 lines is not read. Notes on pieces the reader changes (a NUL byte, a line longer than\n"
+    "2046 characters), on files that stop reading early and on files not read go to standard\n"
+    "error.\n";
 
 struct Options {
   bool json = false;
@@ -116,9 +119,19 @@ void printReadable(int status, const std::vector<Manager>& managers,
 
 int check(const Options& options) {
   std::vector<FileReport> files;
-  for (const std::string& path : options.files) files.push_back(explainFile(path));
+  std::vector<std::string> readable;
+  for (const std::string& path : options.files) {
+    const std::string problem = configurationFileProblem(path);
+    if (problem.empty()) {
+      files.push_back(explainFile(path));
+      readable.push_back(path);
+    } else {
+      files.push_back(FileReport{path, false, "not read: " + problem, {}});
+      printError(kName, path + ": not read: " + problem);
+    }
+  }
   std::vector<Manager> managers;
-  const int status = fill(options.files, managers);
+  const int status = fill(readable, managers);
   for (const FileReport& file : files) printNotes(file);
   if (options.json) {
     printJson(status, managers, files);

@@ -10,10 +10,10 @@ namespace trel::tools {
 
 class FileByteInput : public iByteInputStream {
  public:
-  /// Reads from `file`, which stays open and owned by the caller.
-  explicit FileByteInput(std::FILE* file) : m_file(file) {}
+  /// Reads from `file`, which stays open and owned by the caller, at most `maxBytes` bytes.
+  FileByteInput(std::FILE* file, unsigned int maxBytes) : m_file(file), m_maxBytes(maxBytes) {}
 
-  /// A read error raises a trel::Exception.
+  /// A read error, or a read past the most bytes allowed, raises a trel::Exception.
   unsigned int readBytes(void* buffer, unsigned int length) override;
   unsigned int getBytesRead() const { return m_bytesRead; }
   /// True when at least one more byte could be read; that byte is not consumed.
@@ -21,6 +21,7 @@ class FileByteInput : public iByteInputStream {
 
  private:
   std::FILE* m_file;
+  unsigned int m_maxBytes;
   unsigned int m_bytesRead = 0;
 };
 

@@ -2,6 +2,8 @@
 #include "tools/trel-header/HexText.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 
 namespace trel::tools {
 
@@ -34,11 +36,18 @@ std::string toHexText(const unsigned char* bytes, std::size_t count) {
   return text + '\n';
 }
 
-std::vector<unsigned char> fromHexText(std::string_view text) {
+std::vector<unsigned char> readHexText(std::FILE* file, std::size_t maxBytes) {
   std::vector<unsigned char> bytes;
   int pending = -1;
-  for (std::size_t position = 0; position < text.size(); ++position) {
-    const char c = text[position];
+  const std::size_t maxCharacters = 8 * maxBytes;
+  for (std::size_t position = 0;; ++position) {
+    const int next = std::getc(file);
+    if (next == EOF) break;
+    const char c = static_cast<char>(next);
+    if (position == maxCharacters) {
+      throw HexTextError("not hex text: more than " + std::to_string(maxCharacters) +
+                         " characters");
+    }
     if (std::isspace(static_cast<unsigned char>(c))) continue;
     const int value = digitValue(c);
     if (value < 0) {
@@ -47,10 +56,16 @@ std::vector<unsigned char> fromHexText(std::string_view text) {
     }
     if (pending < 0) {
       pending = value;
+    } else if (bytes.size() == maxBytes) {
+      throw HexTextError("the header is longer than " + std::to_string(maxBytes) +
+                         " bytes, the most trel-header decodes");
     } else {
       bytes.push_back(static_cast<unsigned char>(pending * 16 + value));
       pending = -1;
     }
+  }
+  if (std::ferror(file) != 0) {
+    throw HexReadError(std::string("Unable to read the input: ") + std::strerror(errno));
   }
   if (pending >= 0) throw HexTextError("not hex text: an odd number of hex digits");
   return bytes;

@@ -34,7 +34,8 @@ constexpr const char* kUsage =
     "also take nan, inf, -inf). A name left out keeps the value of a new image. Blank lines and\n"
     "lines starting with # are ignored.\n"
     "decode reads a serialized header from FILE or standard input (with --hex, as hex text) and\n"
-    "prints its fields and bytesRead as JSON.\n"
+    "prints its fields and bytesRead as JSON. It decodes headers of at most 65536 bytes; hex\n"
+    "text stops at the first character that is neither a hex digit nor white space.\n"
     "\n"
     "Exit status: 0 done; 1 the header could not be read (the fields as far as they were read\n"
     "are still printed); 2 bad usage, a line that does not parse, unusable hex text or a file\n"
@@ -127,15 +128,18 @@ struct Decoded {
   unsigned int bytesRead;
 };
 
-std::string readAll(std::FILE* file) {
-  std::string text;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-  return text;
-}
+// Real headers are tens of bytes; this bounds what a header of endless sizes can make the tool
+// read and print.
+constexpr unsigned int kMaxHeaderBytes = 65536;
 
 Decoded decodeHex(HeaderImage& image, std::FILE* file) {
-  const std::vector<unsigned char> bytes = fromHexText(readAll(file));
+  std::vector<unsigned char> bytes;
+  try {
+    bytes = readHexText(file, kMaxHeaderBytes);
+  } catch (const HexReadError& e) {
+    printError(kName, e.what());
+    return {EXIT_FAILED, 0};
+  }
   const trel::Ptr<trel::MemoryInputStream> stream(
       new trel::MemoryInputStream(bytes.data(), static_cast<unsigned int>(bytes.size())));
   const int status = readHeader(image, *stream);
@@ -144,7 +148,7 @@ Decoded decodeHex(HeaderImage& image, std::FILE* file) {
 }
 
 Decoded decodeRaw(HeaderImage& image, std::FILE* file) {
-  const trel::Ptr<FileByteInput> stream(new FileByteInput(file));
+  const trel::Ptr<FileByteInput> stream(new FileByteInput(file, kMaxHeaderBytes));
   const int status = readHeader(image, *stream);
   if (status == EXIT_DONE && stream->hasMore()) warnAboutRest(stream->getBytesRead());
   return {status, stream->getBytesRead()};

@@ -22,14 +22,6 @@ std::vector<LibraryFactoryInfo> linesOf(const std::string& configFile) {
 
 }  // namespace
 
-const std::string* finalValue(const std::vector<Assignment>& globals, const std::string& name) {
-  const std::string* value = nullptr;
-  for (const auto& [global, text] : globals) {
-    if (global == name) value = &text;
-  }
-  return value;
-}
-
 std::vector<ConfiguredLibrary> configuredLibraries(const std::vector<Assignment>& globals) {
   std::vector<ConfiguredLibrary> libraries;
   const std::string* master = finalValue(globals, kMasterGlobal);

@@ -27,7 +27,4 @@ struct ConfiguredLibrary {
 /// library for each global that is not set or whose file gives no library line.
 std::vector<ConfiguredLibrary> configuredLibraries(const std::vector<Assignment>& globals);
 
-/// The value the globals end with for that name (a later assignment replaces an earlier one).
-const std::string* finalValue(const std::vector<Assignment>& globals, const std::string& name);
-
 }  // namespace trel::tools

@@ -152,7 +152,12 @@ int inspect(const InspectOptions& options) {
   const BundledFiles files = findBundledFiles();
   PluginSet plugins;
   int status = EXIT_DONE;
-  for (const std::string& path : distinctLibraries(librariesToLoad(options.host, files))) {
+  std::vector<std::string> notes;
+  const std::vector<std::string> libraries = librariesToLoad(options.host, files, notes);
+  for (const std::string& note : notes) printError(kName, "note: " + note);
+  const std::vector<Assignment> globals = startingGlobals(options.host, files);
+  checkConfigurationFiles(globals);
+  for (const std::string& path : distinctLibraries(libraries)) {
     if (!plugins.load(path)) {
       printError(kName, plugins.libraries().back().error);
       status = EXIT_USAGE;
@@ -163,7 +168,7 @@ int inspect(const InspectOptions& options) {
   for (const trel::BaseString<char>& name : trel::Class::registeredNames()) {
     report.classes.emplace_back(name.c_str());
   }
-  report.operatorLibraries = configuredLibraries(startingGlobals(options.host, files));
+  report.operatorLibraries = configuredLibraries(globals);
   report.leakDetectors = trel::LeakDetector::snapshot();
   for (const std::string& failure : plugins.unloadAll()) {
     printError(kName, failure);

@@ -34,7 +34,10 @@ std::map<std::string, long> liveLeakDetectors() {
 }
 
 void loadLibraries(PluginSet& plugins, const RunOptions& options, const BundledFiles& files) {
-  for (const std::string& path : librariesToLoad(options.host, files)) {
+  std::vector<std::string> notes;
+  const std::vector<std::string> libraries = librariesToLoad(options.host, files, notes);
+  for (const std::string& note : notes) printError(kName, "note: " + note);
+  for (const std::string& path : libraries) {
     if (!plugins.load(path)) throw InputError(plugins.libraries().back().error);
   }
 }
@@ -80,7 +83,9 @@ int run(const RunOptions& options) {
   int status = EXIT_DONE;
   RunReport report(options.json);
   {
-    Pipeline pipeline(startingGlobals(options.host, files), options.parameters);
+    const std::vector<Assignment> globals = startingGlobals(options.host, files);
+    checkConfigurationFiles(globals);
+    Pipeline pipeline(globals, options.parameters);
     for (const std::string& image : options.globalImages) pipeline.addGlobalImage(image);
     pipeline.initialize(options.component);
     if (!processRecords(pipeline, options, report)) status = EXIT_FAILED;
