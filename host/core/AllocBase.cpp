@@ -1,6 +1,8 @@
 // The host allocator over the C allocator, with counters and a failure hook.
 #include "host/core/AllocBase.h"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <limits>
@@ -8,9 +10,6 @@
 namespace trel {
 
 namespace {
-
-// Each block starts with its size, padded so that the storage keeps the C allocator's alignment.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
 
 std::atomic<std::uint64_t> s_allocations{0};
 std::atomic<std::int64_t> s_liveBytes{0};
@@ -34,12 +33,14 @@ bool hookSaysFail() {
 void* allocateBytes(std::uint64_t bytes) {
   if (hookSaysFail()) return nullptr;
   if (bytes > std::numeric_limits<unsigned int>::max()) return nullptr;
-  void* block = std::malloc(static_cast<std::size_t>(bytes) + kHeader);
+  void* block = std::malloc(static_cast<std::size_t>(bytes));
   if (block == nullptr) return nullptr;
-  *static_cast<std::size_t*>(block) = static_cast<std::size_t>(bytes);
   s_allocations.fetch_add(1, std::memory_order_relaxed);
-  s_liveBytes.fetch_add(static_cast<std::int64_t>(bytes), std::memory_order_relaxed);
-  return static_cast<char*>(block) + kHeader;
+  // The C allocator knows every block's size, so blocks carry no header of their own; the live
+  // bytes count what it handed out, which is the request rounded up to its granule.
+  s_liveBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(block)),
+                        std::memory_order_relaxed);
+  return block;
 }
 
 }  // namespace
@@ -57,10 +58,9 @@ void* AllocBase::_allocArray(std::uint64_t count, std::uint64_t elementSize) {
 
 void AllocBase::_free(void* block) {
   if (block == nullptr) return;
-  char* start = static_cast<char*>(block) - kHeader;
-  const std::size_t bytes = *reinterpret_cast<std::size_t*>(start);
-  s_liveBytes.fetch_sub(static_cast<std::int64_t>(bytes), std::memory_order_relaxed);
-  std::free(start);
+  s_liveBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(block)),
+                        std::memory_order_relaxed);
+  std::free(block);
 }
 
 std::uint64_t AllocBase::allocationCount() {

@@ -19,7 +19,7 @@ class TREL_HOST_API AllocBase {
 
   /// Number of successful allocations since the process started.
   static std::uint64_t allocationCount();
-  /// Bytes handed out and not yet returned.
+  /// Bytes handed out and not yet returned (as the C allocator sizes the blocks).
   static std::int64_t liveBytes();
 
   /// Makes the allocation `n` calls from now fail (1 = the next one); 0 turns the hook off.

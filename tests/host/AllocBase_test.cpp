@@ -1,6 +1,8 @@
 // The host allocator: its counters, size overflow, and the hook that makes one allocation fail.
 #include "host/core/AllocBase.h"
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -16,9 +18,14 @@ TEST(AllocBase, CountsAllocationsAndLiveBytes) {
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
   EXPECT_EQ(AllocBase::allocationCount(), calls + 1);
-  EXPECT_EQ(AllocBase::liveBytes(), live + 100);
+  // Live bytes count the blocks as the C allocator sizes them: the request rounded up.
+  const auto blockBytes = static_cast<std::int64_t>(malloc_usable_size(block));
+  EXPECT_GE(blockBytes, 100);
+  EXPECT_EQ(AllocBase::liveBytes(), live + blockBytes);
   void* array = AllocBase::_allocArray(3, 4);
-  EXPECT_EQ(AllocBase::liveBytes(), live + 112);
+  const auto arrayBytes = static_cast<std::int64_t>(malloc_usable_size(array));
+  EXPECT_GE(arrayBytes, 12);
+  EXPECT_EQ(AllocBase::liveBytes(), live + blockBytes + arrayBytes);
   AllocBase::_free(block);
   AllocBase::_free(array);
   AllocBase::_free(nullptr);

@@ -1,6 +1,8 @@
 // The host object model: reference counting, identity search through the bases, and the
 // per-class identity (class tag, class object, leak detector, newInstance, clone, deleteInstance)
 // that every class takes from host/classes/ClassIdentity.h.
+#include <malloc.h>
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -175,7 +177,8 @@ TEST(Identity, InterfaceClassesRefuseToBeCreatedOrCloned) {
 TEST(Identity, DeleteInstanceReturnsTheStorage) {
   const std::int64_t before = AllocBase::liveBytes();
   Counted* object = Counted::newInstance();
-  EXPECT_EQ(AllocBase::liveBytes() - before, static_cast<std::int64_t>(sizeof(Counted)));
+  EXPECT_EQ(AllocBase::liveBytes() - before, static_cast<std::int64_t>(malloc_usable_size(object)));
+  EXPECT_GE(malloc_usable_size(object), sizeof(Counted));
   object->deleteInstance();
   EXPECT_EQ(AllocBase::liveBytes(), before);
 }
