@@ -57,7 +57,7 @@ void conditionBaseline(benchmark::State& state) {
     const trel::iProperty* property = node->getProperties()->findProperty(u"ImageTag"_w);
     const auto* text =
         property == nullptr ? nullptr : property->getPropertyValue().as<trel::StringValue>();
-    holds = text != nullptr && text->getText().compare(wanted) == 0;
+    holds = text != nullptr && wanted.compare(text->getChars()) == 0;
     benchmark::DoNotOptimize(std::as_const(holds));
   }
   if (!holds) state.SkipWithError("the comparison did not hold");

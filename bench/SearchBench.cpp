@@ -81,7 +81,7 @@ bool rawHasPropertyValue(trel::iNode* node, const unsigned short* name, const Wi
   const trel::iProperty* property = properties->findProperty(name);
   if (property == nullptr) return false;
   const trel::Value& held = property->getPropertyValue();
-  if (const auto* text = held.as<trel::StringValue>()) return text->getText().compare(value) == 0;
+  if (const auto* text = held.as<trel::StringValue>()) return value.compare(text->getChars()) == 0;
   held.getString(scratch);
   return scratch.compare(value) == 0;
 }

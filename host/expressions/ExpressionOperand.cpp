@@ -172,7 +172,7 @@ void ExpressionOperand::readProperty(const ExpressionContext& context,
   const Value& value = property->getPropertyValue();
   ExpressionNumber number;
   if (const StringValue* text = value.as<StringValue>()) {
-    reading.setText(text->getText().c_str(), text->getText().length());
+    reading.setText(text->getChars(), text->getLength());
   } else if (const DoubleValue* real = value.as<DoubleValue>()) {
     number.value = real->getDouble();
     reading.setNumber(number, value);

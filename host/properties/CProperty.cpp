@@ -1,29 +1,146 @@
 // One property of a collection, also seen as a component parameter.
 #include "host/properties/CProperty.h"
 
+#include <cstring>
+#include <functional>
+#include <new>
+
 namespace trel {
 
 const ClassTagDecl CProperty::Tag("trel.CProperty");
 LeakDetector CProperty::m_leakDetector("trel.CProperty", false);
 
-CProperty::CProperty(const unsigned short* name, Value* value) : m_name(name), m_value(value) {}
+namespace {
 
-CProperty::~CProperty() = default;
+constexpr std::size_t kAlignment = alignof(std::max_align_t);
+
+constexpr std::size_t roundUp(std::size_t bytes) {
+  return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+}
+
+/// Where the in-place value starts in a property's block.
+constexpr std::size_t kValueOffset = roundUp(sizeof(CProperty));
+
+std::size_t unitsWithTerminator(const unsigned short* text) {
+  std::size_t units = 0;
+  while (text[units] != 0) ++units;
+  return units + 1;
+}
+
+int textLength(const unsigned short* text) {
+  return text == nullptr ? -1 : static_cast<int>(unitsWithTerminator(text) - 1);
+}
+
+}  // namespace
+
+CProperty::CProperty(const unsigned short* name, std::size_t inPlaceCapacity) noexcept
+    : m_name(name), m_inPlaceCapacity(inPlaceCapacity) {}
+
+CProperty* CProperty::allocate(const unsigned short* name, std::size_t valueBytes) {
+  const std::size_t capacity = roundUp(valueBytes);
+  const std::size_t nameBytes = sizeof(unsigned short) * unitsWithTerminator(name);
+  void* block = Object::operator new(kValueOffset + capacity + nameBytes);
+  auto* nameCopy =
+      reinterpret_cast<unsigned short*>(static_cast<char*>(block) + kValueOffset + capacity);
+  std::memcpy(nameCopy, name, nameBytes);
+  return new (block) CProperty(nameCopy, capacity);
+}
+
+CProperty* CProperty::create(const unsigned short* name, const Value& value) {
+  const std::size_t bytes = value.inPlaceSize();
+  CProperty* property = allocate(name, bytes);
+  if (bytes != 0) {
+    property->adopt(value.copyValueInto(property->inPlaceStorage()), true);
+    return property;
+  }
+  try {
+    property->adopt(value.copyValue(), false);
+  } catch (...) {
+    delete property;
+    throw;
+  }
+  return property;
+}
+
+CProperty* CProperty::create(const unsigned short* name, const unsigned short* text) {
+  const int length = textLength(text);
+  CProperty* property = allocate(name, StringValue::inPlaceSizeFor(length));
+  property->adopt(StringValue::makeInPlace(property->inPlaceStorage(), text, length), true);
+  return property;
+}
+
+CProperty::~CProperty() {
+  dropValue();
+}
+
+void* CProperty::inPlaceStorage() noexcept {
+  return reinterpret_cast<char*>(this) + kValueOffset;
+}
+
+void CProperty::adopt(Value* value, bool inPlace) noexcept {
+  // The property's own reference: a borrowed reference taken and given back elsewhere never
+  // brings an in-place value to its end.
+  value->addRef();
+  m_value = value;
+  m_valueInPlace = inPlace;
+}
+
+void CProperty::dropValue() noexcept {
+  if (m_value == nullptr) return;
+  if (m_valueInPlace) {
+    m_value->~Value();
+  } else {
+    m_value->release();
+  }
+  m_value = nullptr;
+}
+
+template <class InPlace, class OnHeap>
+void CProperty::replaceValue(std::size_t bytes, bool mayReuse, InPlace&& inPlace, OnHeap&& onHeap) {
+  if (bytes != 0 && bytes <= m_inPlaceCapacity && mayReuse) {
+    dropValue();
+    adopt(inPlace(inPlaceStorage()), true);
+    return;
+  }
+  Value* fresh = onHeap();
+  dropValue();
+  adopt(fresh, false);
+}
+
+void CProperty::setPropertyValue(const Value& value) {
+  if (&value == m_value) return;
+  replaceValue(
+      value.inPlaceSize(), true, [&](void* storage) { return value.copyValueInto(storage); },
+      [&] { return value.copyValue(); });
+}
+
+bool CProperty::valueHoldsText(const unsigned short* text) const {
+  const auto* current = m_value->as<StringValue>();
+  if (text == nullptr || current == nullptr || current->getChars() == nullptr) return false;
+  const std::less_equal<const unsigned short*> notAfter;
+  return notAfter(current->getChars(), text) &&
+         notAfter(text, current->getChars() + current->getLength());
+}
+
+void CProperty::setPropertyText(const unsigned short* text) {
+  const int length = textLength(text);
+  // A text that lies in the current value must outlive the value it replaces.
+  replaceValue(
+      StringValue::inPlaceSizeFor(length), !valueHoldsText(text),
+      [&](void* place) { return StringValue::makeInPlace(place, text, length); },
+      [&] { return new StringValue(text); });
+}
 
 const ClassTag& CProperty::getClassTag() const {
   return Tag;
 }
 
 const unsigned short* CProperty::getPropertyName() const {
-  return m_name.c_str();
+  return m_name;
 }
 
 const Value& CProperty::getPropertyValue() const {
   return *m_value;
-}
-
-void CProperty::setPropertyValue(Value* value) {
-  m_value = value;
 }
 
 void CProperty::getValues(iContext*, const iPropertyCollection*, void*,

@@ -1,9 +1,13 @@
 // One property of a collection: a name and the collection's own copy of a value. It also serves
-// as a component parameter, whose values are the lines of its text.
+// as a component parameter, whose values are the lines of its text. A property is one block of
+// host storage: the object, room for its value where the value has an in-place form, and its
+// name.
 #pragma once
 
+#include <cstddef>
+
+#include "containers/Array.h"
 #include "containers/BaseString.h"
-#include "containers/Ptr.h"
 #include "host/core/Export.h"
 #include "host/core/LeakDetector.h"
 #include "host/properties/Value.h"
@@ -11,13 +15,16 @@
 
 namespace trel {
 
-class TREL_HOST_API CProperty : public iProperty, public iParameter {
+class TREL_HOST_API CProperty final : public iProperty, public iParameter {
  public:
   static const ClassTagDecl Tag;
   static LeakDetector m_leakDetector;
 
-  /// Takes a reference to `value`, which the caller made for this property alone.
-  CProperty(const unsigned short* name, Value* value);
+  /// A new property, not yet referenced, holding a copy of `value`.
+  static CProperty* create(const unsigned short* name, const Value& value);
+  /// A new property, not yet referenced, holding a text value of `text`.
+  static CProperty* create(const unsigned short* name, const unsigned short* text);
+
   CProperty(const CProperty&) = delete;
   CProperty& operator=(const CProperty&) = delete;
   ~CProperty() override;
@@ -25,10 +32,12 @@ class TREL_HOST_API CProperty : public iProperty, public iParameter {
   const ClassTag& getClassTag() const override;
   const unsigned short* getPropertyName() const override;
   /// The same name without a virtual call, for the collection's lookups.
-  const unsigned short* nameText() const { return m_name.c_str(); }
+  const unsigned short* nameText() const { return m_name; }
   const Value& getPropertyValue() const override;
-  /// Replaces the value; the property takes a reference to `value`.
-  void setPropertyValue(Value* value);
+  /// Replaces the value by a copy of `value` (which may be this property's own value).
+  void setPropertyValue(const Value& value);
+  /// Replaces the value by a text value of `text` (which may be this property's own text).
+  void setPropertyText(const unsigned short* text);
 
   /// One value per line of the text: lines end at "\n" or "\r\n", a final line break starts no
   /// further value, and an empty text (or the null value) gives none.
@@ -41,8 +50,25 @@ class TREL_HOST_API CProperty : public iProperty, public iParameter {
   void RemoveFromLeakDetector() override;
 
  private:
-  BaseString<unsigned short> m_name;
-  Ptr<Value> m_value;
+  CProperty(const unsigned short* name, std::size_t inPlaceCapacity) noexcept;
+  /// A property in one block with room for an in-place value of `valueBytes`.
+  static CProperty* allocate(const unsigned short* name, std::size_t valueBytes);
+
+  void* inPlaceStorage() noexcept;
+  /// Takes `value` (new, unreferenced) as the value; `inPlace` when it lives in this block.
+  void adopt(Value* value, bool inPlace) noexcept;
+  void dropValue() noexcept;
+  /// True when `text` points into the characters of the current value.
+  bool valueHoldsText(const unsigned short* text) const;
+  /// Makes the new value with `inPlace` in the block when `bytes` fit and `mayReuse`, else
+  /// with `onHeap`; the old value is dropped only once the new one exists.
+  template <class InPlace, class OnHeap>
+  void replaceValue(std::size_t bytes, bool mayReuse, InPlace&& inPlace, OnHeap&& onHeap);
+
+  const unsigned short* m_name;
+  Value* m_value = nullptr;
+  std::size_t m_inPlaceCapacity;
+  bool m_valueInPlace = false;
 };
 
 }  // namespace trel

@@ -62,22 +62,18 @@ bool CPropertyCollection::hasProperty(const unsigned short* name) const {
 void CPropertyCollection::setProperty(const unsigned short* name, const unsigned short* text,
                                       bool) {
   if (name == nullptr) throw Exception("A property needs a name");
-  // The text is copied first: it may be the text of the very value being replaced.
-  store(name, Ptr<Value>(new StringValue(text)));
+  if (CProperty* existing = find(name)) return existing->setPropertyText(text);
+  append(CProperty::create(name, text));
 }
 
 void CPropertyCollection::setProperty(const unsigned short* name, const Value& value, bool) {
   if (name == nullptr) throw Exception("A property needs a name");
-  // The copy is taken first: `value` may be the very value being replaced.
-  store(name, Ptr<Value>(value.copyValue()));
+  if (CProperty* existing = find(name)) return existing->setPropertyValue(value);
+  append(CProperty::create(name, value));
 }
 
-void CPropertyCollection::store(const unsigned short* name, const Ptr<Value>& value) {
-  if (CProperty* existing = find(name)) {
-    existing->setPropertyValue(value);
-    return;
-  }
-  m_properties.append(Ptr<CProperty>(new CProperty(name, value)));
+void CPropertyCollection::append(CProperty* property) {
+  m_properties.append(Ptr<CProperty>(property));
 }
 
 void CPropertyCollection::removeProperty(const unsigned short* name) {

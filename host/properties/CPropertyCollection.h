@@ -48,8 +48,8 @@ class TREL_HOST_API CPropertyCollection : public iPropertyCollection {
   int indexOf(const unsigned short* name) const;
   CProperty* find(const unsigned short* name) const;
   CProperty* require(const unsigned short* name) const;
-  /// Gives the named property this value, appending the property when there is none.
-  void store(const unsigned short* name, const Ptr<Value>& value);
+  /// Appends a new property; it is destroyed when the array cannot grow.
+  void append(CProperty* property);
 
   Array<Ptr<CProperty>> m_properties;
   iNode* m_owner = nullptr;

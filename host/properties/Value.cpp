@@ -3,6 +3,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <new>
 #include <string_view>
 
 #include "host/classes/ClassIdentity.h"
@@ -57,6 +59,14 @@ bool Value::getStringIfAvailable(BaseString<unsigned short>& text) const {
   return true;
 }
 
+std::size_t Value::inPlaceSize() const {
+  return 0;
+}
+
+Value* Value::copyValueInto(void*) const {
+  return nullptr;
+}
+
 TREL_SEEK_IDENTITY(Value, CountedObject)
 
 const ClassTag& NullValue::getClassTag() const {
@@ -76,22 +86,96 @@ Value* NullValue::copyValue() const {
   return new NullValue(*this);
 }
 
+std::size_t NullValue::inPlaceSize() const {
+  return sizeof(NullValue);
+}
+
+Value* NullValue::copyValueInto(void* storage) const {
+  return ::new (storage) NullValue(*this);
+}
+
 TREL_SEEK_IDENTITY(NullValue, Value)
 
-StringValue::StringValue(const unsigned short* text) : m_text(text) {}
+namespace {
 
-StringValue::StringValue(const BaseString<unsigned short>& text) : m_text(text) {}
+int textLength(const unsigned short* text) {
+  int length = 0;
+  while (text[length] != 0) ++length;
+  return length;
+}
+
+/// Where the characters of an in-place text value start.
+constexpr std::size_t kInPlaceCharsOffset = (sizeof(StringValue) + alignof(std::max_align_t) - 1) /
+                                            alignof(std::max_align_t) * alignof(std::max_align_t);
+
+}  // namespace
+
+StringValue::StringValue(const unsigned short* text) {
+  if (text != nullptr) copyChars(text, textLength(text));
+}
+
+StringValue::StringValue(const BaseString<unsigned short>& text) {
+  if (text.isPresent()) copyChars(text.c_str(), text.length());
+}
+
+StringValue::StringValue(const StringValue& other) : Value(other) {
+  if (other.m_chars != nullptr) copyChars(other.m_chars, other.m_length);
+}
+
+StringValue::StringValue(InPlace, const unsigned short* text, int length,
+                         unsigned short* chars) noexcept {
+  if (text == nullptr) return;
+  std::memcpy(chars, text, sizeof(unsigned short) * static_cast<std::size_t>(length));
+  chars[length] = 0;
+  m_chars = chars;
+  m_length = length;
+}
+
+StringValue::~StringValue() {
+  if (m_ownsChars) AllocBase::_free(m_chars);
+}
+
+void StringValue::copyChars(const unsigned short* text, int length) {
+  const auto units = static_cast<std::uint64_t>(length) + 1;
+  auto* chars = static_cast<unsigned short*>(AllocBase::_allocArray(units, sizeof(unsigned short)));
+  if (chars == nullptr) throw MemoryException(static_cast<int>(units), sizeof(unsigned short));
+  std::memcpy(chars, text, sizeof(unsigned short) * static_cast<std::size_t>(length));
+  chars[length] = 0;
+  m_chars = chars;
+  m_length = length;
+  m_ownsChars = true;
+}
+
+std::size_t StringValue::inPlaceSizeFor(int length) {
+  const std::size_t units = length < 0 ? 0 : static_cast<std::size_t>(length) + 1;
+  return kInPlaceCharsOffset + sizeof(unsigned short) * units;
+}
+
+StringValue* StringValue::makeInPlace(void* storage, const unsigned short* text, int length) {
+  auto* chars =
+      reinterpret_cast<unsigned short*>(static_cast<char*>(storage) + kInPlaceCharsOffset);
+  return ::new (storage) StringValue(InPlace{}, text, length, chars);
+}
 
 const ClassTag& StringValue::getClassTag() const {
   return Tag;
 }
 
 void StringValue::getString(BaseString<unsigned short>& text) const {
-  text.assign(m_text);
+  if (m_chars == nullptr) return text.release();
+  text.assign(m_chars, m_length);
 }
 
 Value* StringValue::copyValue() const {
   return new StringValue(*this);
+}
+
+std::size_t StringValue::inPlaceSize() const {
+  return inPlaceSizeFor(m_chars == nullptr ? -1 : m_length);
+}
+
+Value* StringValue::copyValueInto(void* storage) const {
+  return makeInPlace(storage, m_chars, m_length);
 }
 
 TREL_SEEK_IDENTITY(StringValue, Value)
@@ -111,6 +195,14 @@ Value* DoubleValue::copyValue() const {
   return new DoubleValue(*this);
 }
 
+std::size_t DoubleValue::inPlaceSize() const {
+  return sizeof(DoubleValue);
+}
+
+Value* DoubleValue::copyValueInto(void* storage) const {
+  return ::new (storage) DoubleValue(*this);
+}
+
 TREL_SEEK_IDENTITY(DoubleValue, Value)
 
 IntegerValue::IntegerValue(long long value) : m_value(value) {}
@@ -128,6 +220,14 @@ Value* IntegerValue::copyValue() const {
   return new IntegerValue(*this);
 }
 
+std::size_t IntegerValue::inPlaceSize() const {
+  return sizeof(IntegerValue);
+}
+
+Value* IntegerValue::copyValueInto(void* storage) const {
+  return ::new (storage) IntegerValue(*this);
+}
+
 TREL_SEEK_IDENTITY(IntegerValue, Value)
 
 BooleanValue::BooleanValue(bool value) : m_value(value) {}
@@ -142,6 +242,14 @@ void BooleanValue::getString(BaseString<unsigned short>& text) const {
 
 Value* BooleanValue::copyValue() const {
   return new BooleanValue(*this);
+}
+
+std::size_t BooleanValue::inPlaceSize() const {
+  return sizeof(BooleanValue);
+}
+
+Value* BooleanValue::copyValueInto(void* storage) const {
+  return ::new (storage) BooleanValue(*this);
 }
 
 TREL_SEEK_IDENTITY(BooleanValue, Value)

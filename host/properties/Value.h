@@ -1,6 +1,8 @@
 // Host values: what node values and properties hold.
 #pragma once
 
+#include <cstddef>
+
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "host/core/Export.h"
@@ -19,6 +21,12 @@ class TREL_HOST_API Value : public CountedObject {
   /// A new value equal to this one, not yet referenced.
   virtual Value* copyValue() const = 0;
 
+  /// Bytes that copyValueInto needs for a copy of this value; 0 when the value has no such copy.
+  virtual std::size_t inPlaceSize() const;
+  /// A copy made in `storage` (inPlaceSize() bytes, aligned for any object), not yet referenced
+  /// and never deleted: whoever made it ends it with its destructor. Null when inPlaceSize is 0.
+  virtual Value* copyValueInto(void* storage) const;
+
  protected:
   const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
@@ -33,26 +41,49 @@ class TREL_HOST_API NullValue : public Value {
   /// Writes the empty text and answers false.
   bool getStringIfAvailable(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
+  std::size_t inPlaceSize() const override;
+  Value* copyValueInto(void* storage) const override;
 
  protected:
   const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
+/// A text, or the absent text. Its characters are its own, kept after the object when the
+/// value was made in place.
 class TREL_HOST_API StringValue : public Value {
  public:
   static const ClassTagDecl Tag;
   explicit StringValue(const unsigned short* text);
   explicit StringValue(const BaseString<unsigned short>& text);
+  StringValue(const StringValue& other);
+  StringValue& operator=(const StringValue&) = delete;
+  ~StringValue() override;
   const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
-  const BaseString<unsigned short>& getText() const { return m_text; }
+  std::size_t inPlaceSize() const override;
+  Value* copyValueInto(void* storage) const override;
+  /// The text without a copy: null when absent, else `getLength()` units and a terminator.
+  const unsigned short* getChars() const { return m_chars; }
+  int getLength() const { return m_length; }
+
+  /// Bytes an in-place text value of `length` units needs (-1: the absent text).
+  static std::size_t inPlaceSizeFor(int length);
+  /// A text value made in `storage` of inPlaceSizeFor(length) bytes, as copyValueInto makes it.
+  static StringValue* makeInPlace(void* storage, const unsigned short* text, int length);
 
  protected:
   const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
-  BaseString<unsigned short> m_text;
+  struct InPlace {};
+  StringValue(InPlace, const unsigned short* text, int length, unsigned short* chars) noexcept;
+  /// Copies `length` units of `text` into storage of its own.
+  void copyChars(const unsigned short* text, int length);
+
+  unsigned short* m_chars = nullptr;
+  int m_length = 0;
+  bool m_ownsChars = false;
 };
 
 /// A double; its text is a whole number without a fraction when it holds one ("512"), else the
@@ -64,6 +95,8 @@ class TREL_HOST_API DoubleValue : public Value {
   const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
+  std::size_t inPlaceSize() const override;
+  Value* copyValueInto(void* storage) const override;
   double getDouble() const { return m_value; }
 
  protected:
@@ -80,6 +113,8 @@ class TREL_HOST_API IntegerValue : public Value {
   const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
+  std::size_t inPlaceSize() const override;
+  Value* copyValueInto(void* storage) const override;
   long long getInteger() const { return m_value; }
 
  protected:
@@ -97,6 +132,8 @@ class TREL_HOST_API BooleanValue : public Value {
   const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
+  std::size_t inPlaceSize() const override;
+  Value* copyValueInto(void* storage) const override;
   bool getBoolean() const { return m_value; }
 
  protected:

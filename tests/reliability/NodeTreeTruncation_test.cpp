@@ -72,7 +72,7 @@ class Layout {
       integer(0);
     } else if (const auto* text = v.as<trel::StringValue>()) {
       integer(1);
-      wideText(text->getText().c_str());
+      wideText(text->getChars());
     } else if (const auto* real = v.as<trel::DoubleValue>()) {
       integer(2);
       unsigned char encoded[trel::compact::kMaxRealBytes];

@@ -86,7 +86,7 @@ class Writer {
       compact::writeInt(m_stream, kNull);
     } else if (const StringValue* text = v.as<StringValue>()) {
       compact::writeInt(m_stream, kString);
-      wideText(text->getText().c_str());
+      wideText(text->getChars());
     } else if (const DoubleValue* real = v.as<DoubleValue>()) {
       compact::writeInt(m_stream, kDouble);
       compact::writeReal(m_stream, real->getDouble());
