@@ -49,6 +49,7 @@ if(TARGET trel_example_raster)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/raster/
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/examples/raster FILES_MATCHING PATTERN "*.h")
   install(FILES ${PROJECT_SOURCE_DIR}/examples/image-io/HostBytes.h
+    ${PROJECT_SOURCE_DIR}/examples/image-io/ImageFormat.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/examples/image-io)
 endif()
 

@@ -1,16 +1,25 @@
 // Reading and writing pictures by file: the format is recognised from the content when reading
-// and chosen by the extension when writing.
+// and chosen by the extension (or by the caller) when writing.
 #pragma once
 
 #include <string>
 
+#include "examples/image-io/ImageFormat.h"
 #include "examples/image-io/PixelBuffer.h"
 
 namespace example {
 
-/// A PNG, PGM or PPM file; anything else, or a broken file, raises a trel::Exception naming it.
+/// A PNG, PGM/PPM, TIFF or JPEG file; anything else, or a broken file, raises a
+/// trel::Exception naming it.
 PixelBuffer readImageFile(const std::string& path);
-/// ".png" writes PNG, ".pgm" grey PGM, ".ppm" RGB PPM, ".pnm" either (letter case ignored).
-void writeImageFile(const std::string& path, const PixelBuffer& picture);
+/// The format an extension names (letter case ignored): ".png"; ".pgm", ".ppm", ".pnm";
+/// ".tif", ".tiff"; ".jpg", ".jpeg". Raises for any other, naming the path.
+ImageFormat formatOfPath(const std::string& path);
+/// Writes in the format the extension names; ".pgm" only grey and ".ppm" only colour.
+void writeImageFile(const std::string& path, const PixelBuffer& picture,
+                    const ImageWriteOptions& options = {});
+/// Writes in that format whatever the name says; PGM for grey and PPM for colour.
+void writeImageFile(const std::string& path, const PixelBuffer& picture, ImageFormat format,
+                    const ImageWriteOptions& options = {});
 
 }  // namespace example

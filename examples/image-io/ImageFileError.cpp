@@ -24,9 +24,11 @@ void throwReadError(const std::string& path, const std::string& problem) {
   throwFileError("read", path, problem);
 }
 
-void throwSizeBeyondLimit(const std::string& path, std::uint64_t width, std::uint64_t height) {
+void throwSizeBeyondLimit(const std::string& path, std::uint64_t width, std::uint64_t height,
+                          std::uint64_t depth) {
+  const std::string pages = depth == 1 ? "" : " x " + std::to_string(depth);
   throwReadError(path, "the announced size " + std::to_string(width) + " x " +
-                           std::to_string(height) + " is beyond what this reader accepts");
+                           std::to_string(height) + pages + " is beyond what this reader accepts");
 }
 
 void throwWriteError(const std::string& path, const std::string& problem) {

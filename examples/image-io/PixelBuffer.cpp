@@ -1,14 +1,24 @@
 // The size bound of pictures.
 #include "examples/image-io/PixelBuffer.h"
 
+#include <initializer_list>
+
 namespace example {
 
+bool PixelBuffer::isPlainPicture() const {
+  if (depth != 1 || format != SampleFormat::Unsigned) return false;
+  if (channels == 1) return bitsPerSample == 8 || bitsPerSample == 16;
+  return (channels == 3 || channels == 4) && bitsPerSample == 8;
+}
+
 std::size_t boundedPictureBytes(std::uint64_t width, std::uint64_t height, int channels,
-                                int bitsPerSample) {
-  if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+                                int bitsPerSample, std::uint64_t depth) {
+  for (const std::uint64_t side : {width, height, depth}) {
+    if (side == 0 || side > kMaxPictureSide) return 0;
+  }
   if (channels <= 0 || bitsPerSample <= 0) return 0;
-  // Both sides are at most 16 bits, so the product cannot overflow 64 bits.
-  const std::uint64_t bytes = width * height * static_cast<std::uint64_t>(channels) *
+  // Every side is at most 16 bits and a pixel at most a few bytes: no overflow of 64 bits.
+  const std::uint64_t bytes = width * height * depth * static_cast<std::uint64_t>(channels) *
                               static_cast<std::uint64_t>((bitsPerSample + 7) / 8);
   return bytes > kMaxPictureBytes ? 0 : static_cast<std::size_t>(bytes);
 }

@@ -54,6 +54,9 @@ PixelBuffer decodePng(const std::string& path, const HostBytes& bytes) {
 }
 
 void writePng(const std::string& path, const PixelBuffer& picture) {
+  if (!picture.isPlainPicture()) {
+    throwWriteError(path, "PNG holds grey of 8 or 16 bits, or RGB or RGBA of 8 bits");
+  }
   const std::size_t size = boundedPictureBytes(static_cast<std::uint64_t>(picture.width),
                                                static_cast<std::uint64_t>(picture.height),
                                                picture.channels, picture.bitsPerSample);

@@ -191,9 +191,8 @@ PixelBuffer decodePnm(const std::string& path, const HostBytes& bytes) {
 }
 
 void writePnm(const std::string& path, const PixelBuffer& picture) {
-  const bool grey =
-      picture.channels == 1 && (picture.bitsPerSample == 8 || picture.bitsPerSample == 16);
-  const bool rgb = picture.channels == 3 && picture.bitsPerSample == 8;
+  const bool grey = picture.isPlainPicture() && picture.channels == 1;
+  const bool rgb = picture.isPlainPicture() && picture.channels == 3;
   if (!grey && !rgb) {
     throwWriteError(path,
                     "PGM and PPM hold grey of 8 or 16 bits or RGB of 8 bits; write other "

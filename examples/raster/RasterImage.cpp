@@ -6,6 +6,7 @@
 
 #include "examples/image-io/ImageFile.h"
 #include "examples/image-io/ImageFileError.h"
+#include "examples/image-io/PixelBuffer.h"
 #include "host/core/Exception.h"
 #include "host/core/ExceptionWrapping.h"
 #include "host/core/WideText.h"
@@ -29,9 +30,51 @@ int headerBytesPerPixel(PixelDataType type, int bytesPerPixel) {
   return sample != 0 && sample == bytesPerPixel ? sample : 0;
 }
 
-PixelDataType pixelTypeOfPicture(const PixelBuffer& picture) {
+/// The pixel types of grey pictures, by sample format and bits.
+struct GreyKind {
+  PixelDataType type;
+  SampleFormat format;
+  int bitsPerSample;
+};
+constexpr GreyKind kGreyKinds[] = {
+    {PIXEL_TYPE_UNSIGNED_CHAR, SampleFormat::Unsigned, 8},
+    {PIXEL_TYPE_CHAR, SampleFormat::Signed, 8},
+    {PIXEL_TYPE_UNSIGNED_SHORT, SampleFormat::Unsigned, 16},
+    {PIXEL_TYPE_SHORT, SampleFormat::Signed, 16},
+    {PIXEL_TYPE_INT, SampleFormat::Signed, 32},
+    {PIXEL_TYPE_FLOAT, SampleFormat::Float, 32},
+};
+
+PixelDataType pixelTypeOfPicture(const std::string& path, const PixelBuffer& picture) {
   if (picture.channels != 1) return PIXEL_TYPE_COLOR;
-  return picture.bitsPerSample == 16 ? PIXEL_TYPE_UNSIGNED_SHORT : PIXEL_TYPE_UNSIGNED_CHAR;
+  for (const GreyKind& kind : kGreyKinds) {
+    if (kind.format == picture.format && kind.bitsPerSample == picture.bitsPerSample) {
+      return kind.type;
+    }
+  }
+  throwReadError(path, "no pixel type holds grey of " + std::to_string(picture.bitsPerSample) +
+                           " bits of that sample format");
+}
+
+/// The picture a raster of that layout is written as; `path` names the file in errors.
+PixelBuffer pictureOfLayout(const std::string& path, const RasterLayout& layout) {
+  PixelBuffer picture;
+  picture.width = layout.width;
+  picture.height = layout.height;
+  picture.depth = layout.depth;
+  if (layout.type == PIXEL_TYPE_COLOR) {
+    picture.channels = layout.bytesPerPixel;
+    return picture;
+  }
+  for (const GreyKind& kind : kGreyKinds) {
+    if (kind.type == layout.type) {
+      picture.format = kind.format;
+      picture.bitsPerSample = kind.bitsPerSample;
+      return picture;
+    }
+  }
+  throwWriteError(path, std::string("pixels of type \"") + pixelTypeName(layout.type) +
+                            "\" cannot be written to image files");
 }
 
 }  // namespace
@@ -107,9 +150,13 @@ void RasterImage::adoptPixels(const RasterLayout& layout, HostBytes pixels) {
 
 void RasterImage::readFile(const std::string& path) {
   PixelBuffer picture = readImageFile(path);
-  const RasterLayout layout{pixelTypeOfPicture(picture), picture.width, picture.height, 1,
-                            picture.bytesPerPixel()};
+  const RasterLayout layout{pixelTypeOfPicture(path, picture), picture.width, picture.height,
+                            picture.depth, picture.bytesPerPixel()};
   describe(layout);
+  // Spacings the file states replace the 1.0 of a fresh header.
+  for (int i = 0; i < m_numberOfDimensions; ++i) {
+    if (picture.spacings[i] > 0) setSpacing(picture.spacings[i], static_cast<unsigned int>(i));
+  }
   takePixels(layout, std::move(picture.samples));
 }
 
@@ -117,23 +164,23 @@ void RasterImage::readFile(const trel::BaseString<unsigned short>& path) {
   readFile(trel::toUtf8(path.c_str()));
 }
 
-void RasterImage::writeFile(const std::string& path) const {
+PixelBuffer RasterImage::pictureToWrite(const std::string& path) const {
   if (!hasPixelData()) throwWriteError(path, "the image has no pixel data");
-  if (m_layout.depth != 1) throwWriteError(path, "only 2D images can be written to image files");
-  PixelBuffer picture;
-  picture.width = m_layout.width;
-  picture.height = m_layout.height;
-  if (m_layout.type == PIXEL_TYPE_UNSIGNED_CHAR || m_layout.type == PIXEL_TYPE_UNSIGNED_SHORT) {
-    picture.bitsPerSample = 8 * m_layout.bytesPerPixel;
-  } else if (m_layout.type == PIXEL_TYPE_COLOR) {
-    picture.channels = m_layout.bytesPerPixel;
-  } else {
-    throwWriteError(path, std::string("pixels of type \"") + pixelTypeName(m_layout.type) +
-                              "\" cannot be written; image files hold unsigned char, unsigned "
-                              "short and color");
+  PixelBuffer picture = pictureOfLayout(path, m_layout);
+  for (int i = 0; i < std::min(m_numberOfDimensions, 3); ++i) {
+    picture.spacings[i] = getSpacing(static_cast<unsigned int>(i));
   }
   picture.samples = m_pixels;
-  writeImageFile(path, picture);
+  return picture;
+}
+
+void RasterImage::writeFile(const std::string& path, const ImageWriteOptions& options) const {
+  writeImageFile(path, pictureToWrite(path), options);
+}
+
+void RasterImage::writeFile(const std::string& path, ImageFormat format,
+                            const ImageWriteOptions& options) const {
+  writeImageFile(path, pictureToWrite(path), format, options);
 }
 
 void RasterImage::writeFile(const trel::BaseString<unsigned short>& path) const {

@@ -1,5 +1,5 @@
 // The example image class: a concrete image holding pixels of every pixel type, read from and
-// written to PNG, PGM and PPM files.
+// written to PNG, PGM/PPM, TIFF and JPEG files.
 #pragma once
 
 #include <string>
@@ -7,12 +7,15 @@
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
 #include "examples/image-io/HostBytes.h"
+#include "examples/image-io/ImageFormat.h"
 #include "examples/raster/RasterExport.h"
 #include "examples/raster/RasterSamples.h"
 #include "host/classes/ClassIdentity.h"
 #include "image/AbstractImage.h"
 
 namespace example {
+
+struct PixelBuffer;
 
 /// The pixels are kept with the layout they were made for (RasterLayout); changing the header
 /// afterwards does not reinterpret them, and allocatePixelData makes them anew for the header.
@@ -40,12 +43,15 @@ class EXAMPLE_RASTER_API RasterImage : public AbstractImage {
   /// Takes over pixels of that layout (exactly its bytes); the header is left as it is.
   void adoptPixels(const RasterLayout& layout, HostBytes pixels);
 
-  /// Replaces the header and pixels with a PNG, PGM or PPM file's; node data is kept.
+  /// Replaces the header and pixels with a PNG, PGM/PPM, TIFF or JPEG file's (a TIFF of several
+  /// pages as a 3D image), with the spacings the file states; node data is kept.
   void readFile(const std::string& path);
   void readFile(const trel::BaseString<unsigned short>& path);
-  /// Writes a 2D image of pixel type unsigned char, unsigned short or color; ".png", ".pgm",
-  /// ".ppm" or ".pnm" chooses the format.
-  void writeFile(const std::string& path) const;
+  /// Writes the image in the format its extension names (see writeImageFile); formats that
+  /// cannot hold its pixel type or its pages refuse it.
+  void writeFile(const std::string& path, const ImageWriteOptions& options = {}) const;
+  void writeFile(const std::string& path, ImageFormat format,
+                 const ImageWriteOptions& options = {}) const;
   void writeFile(const trel::BaseString<unsigned short>& path) const;
 
   // Node operations.
@@ -100,6 +106,7 @@ class EXAMPLE_RASTER_API RasterImage : public AbstractImage {
  private:
   /// Sets a consistent header for pixels of that layout.
   void describe(const RasterLayout& layout);
+  PixelBuffer pictureToWrite(const std::string& path) const;
   const RasterImage& requireRaster(const BaseImage* source, const char* operation) const;
   std::size_t checkedOffset(unsigned int x, unsigned int y, unsigned int z) const;
   void takePixels(RasterLayout layout, HostBytes pixels);

@@ -23,6 +23,12 @@ TEST(ImageFile, FormatIsRecognisedByContentNotByName) {
   EXPECT_EQ(samplesOf(example::readImageFile(misnamed)), std::vector<unsigned>{42});
 }
 
+example::PixelBuffer makeStack() {
+  example::PixelBuffer stack = makePicture(1, 1, 1, 8, {1, 2});
+  stack.depth = 2;
+  return stack;
+}
+
 TEST(ImageFile, ExtensionChoosesTheWrittenFormat) {
   TempDirectory directory;
   const auto colour = makePicture(1, 1, 3, 8, {1, 2, 3});
@@ -37,8 +43,16 @@ TEST(ImageFile, ExtensionChoosesTheWrittenFormat) {
       {"grey.ppm", grey, "a .ppm file holds colour pictures; use .pgm or .png for grey"},
       {"rgba.pnm", makePicture(1, 1, 4, 8, {1, 2, 3, 4}),
        "PGM and PPM hold grey of 8 or 16 bits or RGB of 8 bits; write other pictures as PNG"},
-      {"picture.tif", grey, "unknown image file extension; use .png, .pgm, .ppm or .pnm"},
-      {"no-extension", grey, "unknown image file extension; use .png, .pgm, .ppm or .pnm"},
+      {"picture.TIFF", colour, nullptr},
+      {"picture.jpg", grey, nullptr},
+      {"stack.png", makeStack(), "a stack of 2 pages cannot be written as PNG; write it as TIFF"},
+      {"stack.jpeg", makeStack(), "a stack of 2 pages cannot be written as JPEG; write it as TIFF"},
+      {"stack.pgm", makeStack(),
+       "a stack of 2 pages cannot be written as PGM or PPM; write it as TIFF"},
+      {"picture.gif", grey,
+       "unknown image file extension; use .png, .pgm, .ppm, .pnm, .tif, .tiff, .jpg or .jpeg"},
+      {"no-extension", grey,
+       "unknown image file extension; use .png, .pgm, .ppm, .pnm, .tif, .tiff, .jpg or .jpeg"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -107,8 +107,8 @@ TEST(PnmFile, BrokenFilesAreRefusedWithTheFileNamed) {
       {"text sample missing", "P2 2 1 255 1    ", "the file ends before the sample"},
       {"text sample above the maximum", "P2 2 1 15 3 16", "the sample is larger than 15"},
       {"text sample not a number", "P3 1 1 255 1 x 3", "the sample is not a number"},
-      {"bitmap kind", "P1 1 1 1", "neither a PNG nor a PGM/PPM file"},
-      {"empty file", "", "neither a PNG nor a PGM/PPM file"},
+      {"bitmap kind", "P1 1 1 1", "neither a PNG, a PGM/PPM, a TIFF nor a JPEG file"},
+      {"empty file", "", "neither a PNG, a PGM/PPM, a TIFF nor a JPEG file"},
   };
   TempDirectory directory;
   const std::string path = directory.path("broken.pgm");

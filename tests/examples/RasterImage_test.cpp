@@ -15,6 +15,7 @@
 #include "host/nodes/CNodeImplBase.h"
 #include "host/properties/Value.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestArrays.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel::test {
@@ -437,16 +438,73 @@ TEST(RasterImage, FilesRoundTripThroughTheImage) {
   }
 }
 
+TEST(RasterImage, TiffRoundTripsEveryPixelTypeWithItsSpacings) {
+  const double lowest = std::numeric_limits<float>::lowest();
+  const struct {
+    PixelDataType type;
+    int channels;
+    std::vector<double> values;
+  } cases[] = {
+      {PIXEL_TYPE_UNSIGNED_CHAR, 3, {0, 1, 254, 255}},
+      {PIXEL_TYPE_CHAR, 3, {-128, -1, 0, 127}},
+      {PIXEL_TYPE_UNSIGNED_SHORT, 3, {0, 1, 65534, 65535}},
+      {PIXEL_TYPE_SHORT, 3, {-32768, -1, 1, 32767}},
+      {PIXEL_TYPE_INT, 3, {-2147483648.0, -1, 1, 2147483647.0}},
+      {PIXEL_TYPE_FLOAT, 3, {lowest, -0.5, 1e-30, 3.25}},
+      {PIXEL_TYPE_COLOR, 3, {0x000000, 0x102030, 0xFFFFFF, 0x0000FF}},
+      {PIXEL_TYPE_COLOR, 4, {0x00000000, 0x10203040, 0xFFFFFFFF, 0x000000FF}},
+  };
+  TempDirectory directory;
+  const std::string path = directory.path("round.tif");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(example::pixelTypeName(c.type)) + " " + std::to_string(c.channels));
+    auto image = newImage(c.type, 2, 2, 1, c.channels);
+    setPixels(*image, c.values);
+    image->setSpacing(0.5, 0);
+    image->setSpacing(0.125, 1);
+    image->writeFile(path);
+    Ptr<RasterImage> back(RasterImage::newInstance());
+    back->readFile(path);
+    EXPECT_EQ(back->getPixelType(), c.type);
+    EXPECT_EQ(back->getBytesPerPixel(), image->getBytesPerPixel());
+    EXPECT_EQ(back->getNumberOfDimensions(), 2);
+    EXPECT_EQ(back->getSpacing(0), 0.5);
+    EXPECT_EQ(back->getSpacing(1), 0.125);
+    ASSERT_EQ(back->getPixelDataSize(), image->getPixelDataSize());
+    EXPECT_EQ(std::memcmp(back->pixelBytes(), image->pixelBytes(), image->getPixelDataSize()), 0);
+  }
+}
+
+TEST(RasterImage, ThreeDimensionalImageIsWrittenAsTiffPagesAndReadBack) {
+  auto stack = newImage(PIXEL_TYPE_UNSIGNED_SHORT, 3, 2, 3);
+  std::vector<double> values;
+  for (int i = 0; i < 18; ++i) values.push_back(1000 * i);
+  setPixels(*stack, values);
+  stack->setSpacing(0.25, 0);
+  stack->setSpacing(0.5, 1);
+  stack->setSpacing(2.5, 2);
+  TempDirectory directory;
+  const std::string path = directory.path("stack.tiff");
+  stack->writeFile(path);
+  Ptr<RasterImage> back(RasterImage::newInstance());
+  back->readFile(path);
+  EXPECT_EQ(back->getNumberOfDimensions(), 3);
+  EXPECT_EQ(elements(back->getSizes()), (std::vector<int>{3, 2, 3}));
+  EXPECT_EQ(elements(back->getSpacings()), (std::vector<double>{0.25, 0.5, 2.5}));
+  EXPECT_EQ(back->getPixelValue(2, 1, 2), 17000.0);
+  EXPECT_EQ(back->getPixelValue(0, 1, 1), 9000.0);
+  ASSERT_EQ(back->getPixelDataSize(), stack->getPixelDataSize());
+  EXPECT_EQ(std::memcmp(back->pixelBytes(), stack->pixelBytes(), stack->getPixelDataSize()), 0);
+}
+
 TEST(RasterImage, WritingRefusesWhatImageFilesCannotHold) {
   TempDirectory directory;
   const std::string path = directory.path("out.png");
   const std::string prefix = "Cannot write image file \"" + path + "\": ";
   EXPECT_THROW_MESSAGE(newImage(PIXEL_TYPE_FLOAT, 2, 2)->writeFile(path), Exception,
-                       prefix +
-                           "pixels of type \"float\" cannot be written; image files hold "
-                           "unsigned char, unsigned short and color");
+                       prefix + "PNG holds grey of 8 or 16 bits, or RGB or RGBA of 8 bits");
   EXPECT_THROW_MESSAGE(newImage(PIXEL_TYPE_UNSIGNED_CHAR, 2, 2, 3)->writeFile(path), Exception,
-                       prefix + "only 2D images can be written to image files");
+                       prefix + "a stack of 3 pages cannot be written as PNG; write it as TIFF");
   Ptr<RasterImage> empty(RasterImage::newInstance());
   EXPECT_THROW_MESSAGE(empty->writeFile(path), Exception, prefix + "the image has no pixel data");
 }

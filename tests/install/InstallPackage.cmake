@@ -55,11 +55,11 @@ expect_file(${INCLUDEDIR}/trel/host.h)
 expect_file(${INCLUDEDIR}/trel/imaging.h)
 expect_file(${INCLUDEDIR}/trel/plugin.h)
 
-# The example image class: its headers and the one of the file readers that they include.
+# The example image class: its headers and the ones of the file readers that they include.
 set(raster_headers)
 if(RASTER)
   file(GLOB raster_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/examples/raster/*.h)
-  list(APPEND raster_headers examples/image-io/HostBytes.h)
+  list(APPEND raster_headers examples/image-io/HostBytes.h examples/image-io/ImageFormat.h)
   foreach(header IN LISTS raster_headers)
     expect_file(${INCLUDEDIR}/trel/${header})
   endforeach()
