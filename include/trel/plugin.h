@@ -61,6 +61,8 @@ TREL_PLUGIN_LOCAL inline void fillClassArray(Array<CZelClassInfo>& classes,
 /// fillClassArray with the class objects of `Classes`.
 template <class... Classes>
 TREL_PLUGIN_LOCAL void buildClassArray(Array<CZelClassInfo>& classes) {
+  static_assert((requires { Classes::m_class.getTag(); } && ...),
+                "every class named must carry its class identity (TREL_CLASS_IDENTITY)");
   const std::array<const Class*, sizeof...(Classes)> classObjects{&Classes::m_class...};
   fillClassArray(classes, classObjects);
 }
