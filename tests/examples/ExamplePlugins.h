@@ -11,8 +11,8 @@
 #include "examples/raster/RasterImage.h"
 #include "host/loader/Loader.h"
 #include "host/nodes/iNode.h"
-#include "tests/support/FactoryConfiguration.h"
 #include "tests/support/FactoryState.h"
+#include "tests/support/TestContext.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestTrees.h"
 

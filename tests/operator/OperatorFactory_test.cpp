@@ -9,6 +9,7 @@
 #include "tests/support/FactoryConfiguration.h"
 #include "tests/support/FactoryState.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestContext.h"
 #include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
 

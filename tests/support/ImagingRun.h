@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "tests/support/FactoryConfiguration.h"
 #include "tests/support/FactoryState.h"
 #include "tests/support/TempDirectory.h"
+#include "tests/support/TestContext.h"
 #include "tests/support/TestImage.h"
 #include "tests/support/TestOperatorLibrary.h"
 #include "tests/support/TestSupport.h"
