@@ -190,9 +190,10 @@ TEST_F(LifecycleTest, ProcessInitializesTheOperatorOnceAndHandsItTheListsAsTheyS
   EXPECT_EQ(log.inputsAtOperate, 1u);
   EXPECT_EQ(log.expressionsAtOperate, 1u);
   EXPECT_TRUE(component->m_operatorInitialized);
-  // The base callback neither fills nor empties the lists: the operator's output stays.
-  EXPECT_EQ(component->m_inputNodes.getCount(), 1u);
-  EXPECT_EQ(component->m_outputNodes.getCount(), 1u);
+  // The base callback neither fills nor empties the lists: the component still holds the input
+  // and the one output the operator put in place of the one before.
+  EXPECT_EQ(image->getReferenceCount(), 2);
+  EXPECT_EQ(trel::LeakDetector::liveCount("KorVane.data.TestImage"), 2);
 }
 
 TEST_F(LifecycleTest, ANewOperatorOfASecondInitializationIsInitializedOnItsFirstRecord) {
