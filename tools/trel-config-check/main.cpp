@@ -12,7 +12,7 @@
 #include "tools/common/ConfigurationLimits.h"
 #include "tools/common/Json.h"
 #include "tools/common/ToolMain.h"
-#include "tools/trel-config-check/ConfigExplanation.h"
+#include "tools/common/ConfigExplanation.h"
 
 namespace {
 

@@ -7,9 +7,11 @@
 #include <system_error>
 #include <vector>
 
+#include "host/core/Exception.h"
 #include "host/core/LeakDetector.h"
 #include "tools/common/BundledFiles.h"
 #include "tools/common/HostSetup.h"
+#include "tools/common/InitialisationDiagnosis.h"
 #include "tools/common/PluginSet.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-run/Pipeline.h"
@@ -87,7 +89,11 @@ int run(const RunOptions& options) {
     checkConfigurationFiles(globals);
     Pipeline pipeline(globals, options.parameters);
     for (const std::string& image : options.globalImages) pipeline.addGlobalImage(image);
-    pipeline.initialize(options.component);
+    try {
+      pipeline.initialize(options.component);
+    } catch (const trel::Exception& e) {
+      throw InputError(withDiagnosis(e.what(), diagnoseInitialisation(e.what(), globals)));
+    }
     if (!processRecords(pipeline, options, report)) status = EXIT_FAILED;
     try {
       pipeline.finalize();

@@ -1,5 +1,5 @@
 // Judging configuration pieces with the factory's own reading, recognising and splitting rules.
-#include "tools/trel-config-check/ConfigExplanation.h"
+#include "tools/common/ConfigExplanation.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,0 +1,87 @@
+// trel-run's diagnoses of a failed initialisation: the factory's message unchanged, then a
+// "why:" line that names the cause, for each mistake a user makes in the configuration.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/TempDirectory.h"
+#include "tests/tools/ToolProcess.h"
+#include "tests/tools/Tools.h"
+
+namespace trel::test {
+namespace {
+
+const std::string kLibraryGlobal = "/korvane/imaging/Example_LibraryConfigPath";
+const std::string kTrailer =
+    "\nAbstractImagingComponent::onInitialize: Travoline exception caught"
+    "\nAbstractImagingComponent::onInitializeOneInput(): Travoline exception caught\n";
+
+TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
+  if (tools::Run.empty()) GTEST_SKIP() << "trel-run was not built";
+  const TempDirectory directory;
+  const std::string unregistered =
+      directory.write("unregistered.cfg", "Library;Example Operators;1.0;No.Such.Factory\nx;y\n");
+  const std::string master = directory.write("master.cfg", "/korvane/imaging/Unset_Global;a;b;c\n");
+  const std::string missing = directory.path("missing.cfg");
+  const std::string construct =
+      "trel-run: Failed to construct operator [Invert] in libType[Example Operators]." + kTrailer;
+  const std::string configure =
+      "trel-run: Error configuring the 'ImagingOperator Factory' RC[-4]." + kTrailer;
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string message;
+    std::vector<std::string> why;
+  } cases[] = {
+      {"a library name no line gives",
+       {"--param", "Implementation=Example Operator"},
+       "trel-run: Failed to construct operator [Invert] in libType[Example Operator]." + kTrailer,
+       {"no configured library is named \"Example Operator\"; configured: \"Example Operators\" (",
+        "the closest name is \"Example Operators\""}},
+      {"a factory class no module registers",
+       {"--global", kLibraryGlobal + "=" + unregistered},
+       construct,
+       {"the line for \"Example Operators\" (" + unregistered +
+            ":1) names the factory class \"No.Such.Factory\", which no loaded module registers; "
+            "load the module that provides it with --library FILE or from a plug-in folder",
+        unregistered + ":2 was skipped: too short"}},
+      {"a library file that does not open",
+       {"--global", kLibraryGlobal + "=" + missing},
+       construct,
+       {"no configured library is named \"Example Operators\": no library is configured",
+        "the library file " + missing + " did not open: No such file or directory"}},
+      {"a master file whose globals are not set",
+       {"--master", master},
+       configure,
+       {"the master file " + master +
+        " opened and names the globals /korvane/imaging/Unset_Global; not set: "
+        "/korvane/imaging/Unset_Global"}},
+      {"a master file that does not open",
+       {"--master", missing},
+       configure,
+       {"the master file " + missing +
+        " (the global /korvane/imaging/Imaging_MasterFactory_ConfigPath) did not open: No such "
+        "file or directory"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A later --param of the same name replaces this one.
+    std::vector<std::string> args{"--param", "Implementation=Example Operators"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back(tools::SampleImages + "/scan1.png");
+    const ToolResult result = runTool(tools::Run, args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err.substr(0, c.message.size()), c.message) << result.err;
+    std::size_t from = c.message.size();
+    for (const std::string& why : c.why) {
+      const std::size_t at = result.err.find("  why: " + why, from);
+      EXPECT_NE(at, std::string::npos) << why << "\nin:\n" << result.err;
+      if (at != std::string::npos) from = at;
+    }
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+}  // namespace
+}  // namespace trel::test
