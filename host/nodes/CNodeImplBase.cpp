@@ -2,9 +2,12 @@
 // collection made on first request. Queries and the node format live in their own files.
 #include "host/nodes/CNodeImplBase.h"
 
+#include <algorithm>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
@@ -82,17 +85,38 @@ void CNodeImplBase::AssignFrom(const iNode* source, bool deep) {
   if (source == nullptr) throw Exception(u"%ls"_w, NullNodeMsg);
   if (source == GetINode()) return;
   Array<Ptr<iNode>> clones;
-  if (deep) {
-    for (unsigned int i = 0; i < source->getNumberOfChildren(); ++i) {
-      clones.append(Ptr<iNode>(source->getChildAt(i)->cloneNode(true)));
-    }
-  }
+  if (deep) clones = CloneChildren(*source);
   m_qName.setName(source->getName());
   SetValue(source->getValue());
   assignProperties(*this, *source);
   if (!deep) return;
   ClearChildren();
   for (const Ptr<iNode>& clone : clones) AddChildNode(clone.get(), kAppend);
+}
+
+Array<Ptr<iNode>> CNodeImplBase::CloneChildren(const iNode& source) {
+  struct Pending {
+    const iNode* original;
+    iNode* copy;
+  };
+  Array<Ptr<iNode>> clones;
+  std::vector<Pending> pending;
+  for (unsigned int i = 0; i < source.getNumberOfChildren(); ++i) {
+    const iNode* child = source.getChildAt(i);
+    clones.append(Ptr<iNode>(child->cloneNode(false)));
+    pending.push_back({child, clones[i].get()});
+  }
+  while (!pending.empty()) {
+    const Pending next = pending.back();
+    pending.pop_back();
+    for (unsigned int i = 0; i < next.original->getNumberOfChildren(); ++i) {
+      const iNode* child = next.original->getChildAt(i);
+      const Ptr<iNode> copy(child->cloneNode(false));
+      next.copy->appendChild(copy.get());
+      pending.push_back({child, copy.get()});
+    }
+  }
+  return clones;
 }
 
 const Value& CNodeImplBase::GetNodeValue() const {
@@ -147,8 +171,39 @@ void CNodeImplBase::ReplaceChildNode(iNode* node, unsigned int position) {
 // The children are taken out first, so that a child destroyed on the way cannot reach a
 // half-cleared list.
 void CNodeImplBase::ClearChildren() {
-  const Array<Ptr<iNode>> dropped(std::move(m_children));
+  Array<Ptr<iNode>> dropped(std::move(m_children));
   for (const Ptr<iNode>& child : dropped) child->setParent(nullptr);
+  ReleaseSubtrees(dropped);
+}
+
+// Without room for the work list a node simply goes the ordinary way, by its destructor.
+void CNodeImplBase::ReleaseSubtrees(Array<Ptr<iNode>>& nodes) {
+  std::vector<Ptr<iNode>> pending;
+  try {
+    pending.reserve(nodes.getCount());
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (Ptr<iNode>& node : nodes) pending.push_back(std::move(node));
+  while (!pending.empty()) {
+    const Ptr<iNode> node = std::move(pending.back());
+    pending.pop_back();
+    if (node->getReferenceCount() != 1) continue;
+    auto* storage = dynamic_cast<CNodeImplBase*>(node.get());
+    if (storage == nullptr) continue;
+    Array<Ptr<iNode>>& children = storage->m_children;
+    const std::size_t needed = pending.size() + children.getCount();
+    try {
+      if (needed > pending.capacity()) pending.reserve(std::max(needed, 2 * pending.capacity()));
+    } catch (const std::bad_alloc&) {
+      continue;
+    }
+    for (Ptr<iNode>& child : children) {
+      child->setParent(nullptr);
+      pending.push_back(std::move(child));
+    }
+    children.emptyAndRelease();
+  }
 }
 
 bool CNodeImplBase::IsAncestorNode(const iNode* node) const {
@@ -326,18 +381,17 @@ void CNodeImplBase::SerializeNode(iByteOutputStream& stream, bool withChildren) 
 
 // The whole record is decoded before this node changes, so malformed input leaves it as it was.
 void CNodeImplBase::DeserializeNode(iByteInputStream& stream, bool withChildren) {
-  Ptr<iNode> decoded;
+  Ptr<Node> decoded;
   NodeSerializer::read(stream, decoded);
   m_qName.setName(decoded->getName());
   SetValue(decoded->getValue());
   assignProperties(*this, *decoded);
   if (!withChildren) return;
   ClearChildren();
-  while (decoded->hasChildren()) {
-    const Ptr<iNode> child = decoded->getChildAt(0);
-    decoded->removeChildAt(0);
-    AddChildNode(child.get(), kAppend);
-  }
+  // The decoded children change hands as one list: taking them one at a time from the front
+  // would move the rest down each time.
+  m_children = std::move(static_cast<CNodeImplBase&>(*decoded).m_children);
+  for (const Ptr<iNode>& child : m_children) child->setParent(GetINode());
 }
 
 void CNodeImplBase::GetNodeIndexPath(IntegerArrayValue& result, const iNode* relativeTo) const {

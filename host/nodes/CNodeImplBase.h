@@ -50,10 +50,15 @@ class TREL_HOST_API CNodeImplBase {
   CNodeImplBase& operator=(const CNodeImplBase&) = delete;
   virtual ~CNodeImplBase();
 
-  /// Copies name, value and properties; with deep, the children as clones (cloneNode(true)),
-  /// replacing this node's children. The parent link is kept.
+  /// Copies name, value and properties; with deep, the children as deep clones (see
+  /// CloneChildren), replacing this node's children. The parent link is kept.
   void AssignFrom(const CNodeImplBase& source, bool deep);
   void AssignFrom(const iNode* source, bool deep);
+
+  /// Deep copies of the source's children, in order, none of them in a tree yet. Each node is
+  /// copied by its own class with cloneNode(false) and given its children's copies with
+  /// appendChild, level by level, so that the depth of the tree does not matter.
+  static Array<Ptr<iNode>> CloneChildren(const iNode& source);
 
   const Value& GetNodeValue() const;
   void SetValue(const Value& value);
@@ -133,6 +138,9 @@ class TREL_HOST_API CNodeImplBase {
   iNode* m_pParent = nullptr;
 
  private:
+  /// Drops the references in `nodes`; a node that goes with them hands its children over first,
+  /// so that a deep tree is destroyed without one destructor calling the next.
+  static void ReleaseSubtrees(Array<Ptr<iNode>>& nodes);
   /// The index of `node` among the children, or the number of children when it is not one.
   unsigned int FindChildIndex(const iNode* node) const;
   /// The checks every child-adding operation starts with: not null, not an ancestor.

@@ -1,4 +1,5 @@
 // The host node format: round trips of whole trees, and refusal of truncated or malformed input.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -239,30 +240,48 @@ TEST(NodeSerialization, MalformedInputIsRefusedWithWhatWasBeingRead) {
   }
 }
 
-TEST(NodeSerialization, NestingBeyondTheLimitIsRefused) {
+/// The number of levels below `node`, following first children.
+unsigned int depthBelow(const iNode& node) {
+  unsigned int depth = 0;
+  for (const iNode* level = &node; level->hasChildren(); level = level->getChildAt(0)) ++depth;
+  return depth;
+}
+
+TEST(NodeSerialization, AMillionLevelsReadAndWriteBack) {
+  constexpr unsigned int kLevels = 1000000;
   Bytes deep;
   deep.header();
-  for (unsigned int depth = 0; depth <= NodeSerializer::kMaxDepth; ++depth) {
-    deep.bareNode("", 0).integer(1);
+  for (unsigned int level = 0; level < kLevels; ++level) deep.bareNode("", 0).integer(1);
+  deep.bareNode("", 0).integer(0);
+  const Ptr<iNode> target = makeNode("target");
+  deserializeFrom(*target, deep.get());
+  EXPECT_EQ(depthBelow(*target), kLevels);
+
+  const Array<unsigned char> written = serialize(*target);
+  const Ptr<iNode> copy = makeNode("copy");
+  deserializeFrom(*copy, std::vector<unsigned char>(written.begin(), written.end()));
+  EXPECT_EQ(depthBelow(*copy), kLevels);
+  const Array<unsigned char> again = serialize(*copy);
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), again.begin(), again.end()));
+}
+
+TEST(NodeSerialization, ManyChildrenReadInOrder) {
+  constexpr int kChildren = 200000;
+  Bytes wide;
+  wide.header().bareNode("", 0).integer(kChildren);
+  for (int i = 0; i < kChildren; ++i) {
+    wide.narrow("").integer(static_cast<int>(std::to_string(i).size()));
+    for (char digit : std::to_string(i)) wide.raw({static_cast<unsigned char>(digit), 0});
+    wide.integer(0).integer(0).integer(0);
   }
   const Ptr<iNode> target = makeNode("target");
-  EXPECT_THROW_MESSAGE(deserializeFrom(*target, deep.get()), Exception,
-                       "Malformed node data: nodes nested deeper than 1000 levels\nNode format: "
-                       "while reading a child node");
-
-  const Ptr<iNode> root = makeNode("root");
-  iNode* last = root.get();
-  for (unsigned int depth = 0; depth <= NodeSerializer::kMaxDepth; ++depth) {
-    last->appendChild(makeNode("level").get());
-    last = last->getChildAt(0);
+  deserializeFrom(*target, wide.get());
+  ASSERT_EQ(target->getNumberOfChildren(), static_cast<unsigned int>(kChildren));
+  for (int i = 0; i < kChildren; ++i) {
+    const iNode* child = target->getChildAt(static_cast<unsigned int>(i));
+    ASSERT_EQ(utf8(child->getName()), std::to_string(i));
+    ASSERT_EQ(child->findParent(), target.get());
   }
-  EXPECT_THROW_MESSAGE(serialize(*root), Exception,
-                       "Node format: cannot write nodes nested deeper than 1000 levels");
-  // The deepest level the format takes reads back.
-  last->findParent()->removeChildAt(0);
-  const Array<unsigned char> bytes = serialize(*root);
-  deserializeFrom(*target, std::vector<unsigned char>(bytes.begin(), bytes.end()));
-  EXPECT_EQ(describe(*target), describe(*root));
 }
 
 TEST(NodeSerialization, ChildClassesComeFromTheRegistryOrArePlainNodes) {

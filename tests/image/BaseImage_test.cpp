@@ -7,6 +7,7 @@
 #include "containers/Ptr.h"
 #include "host/classes/Class.h"
 #include "host/core/LeakDetector.h"
+#include "host/nodes/Node.h"
 #include "host/properties/Value.h"
 #include "image/AbstractImage.h"
 #include "tests/support/TestImage.h"
@@ -132,6 +133,28 @@ TEST_F(CopyImageNodeTest, IntoItselfCopiesEachChildOnce) {
   source->copyImageNode(source, true);
   EXPECT_EQ(source->getNumberOfChildren(), 4u);
   EXPECT_EQ(source->getProperties()->getNumberOfProperties(), 2u);
+}
+
+TEST_F(CopyImageNodeTest, DeepCopiesReachEveryLevelAndKeepEachClass) {
+  constexpr unsigned int kLevels = 1000000;
+  trel::iNode* last = source->getChildAt(0);
+  for (unsigned int level = 0; level < kLevels; ++level) {
+    const Ptr<trel::iNode> next(level % 2 == 0 ? static_cast<trel::iNode*>(new TestImage())
+                                               : trel::Node::newInstance());
+    last->appendChild(next.get());
+    last = next.get();
+  }
+  last->setName(u"leaf"_w);
+
+  source->copyImageNode(target, true);
+  const trel::iNode* level = target->getChildAt(0);
+  unsigned int depth = 0;
+  for (; level->hasChildren(); level = level->getChildAt(0)) {
+    ++depth;
+    ASSERT_EQ(level->getChildAt(0)->isA(TestImage::Tag), depth % 2 == 1) << depth;
+  }
+  EXPECT_EQ(depth, kLevels);
+  EXPECT_EQ(text(level->getName()), "leaf");
 }
 
 TEST_F(CopyImageNodeTest, AnImageWithoutPropertiesGivesTheTargetNone) {

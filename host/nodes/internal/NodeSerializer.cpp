@@ -3,6 +3,7 @@
 #include "host/nodes/internal/NodeSerializer.h"
 
 #include <cstring>
+#include <vector>
 
 #include "host/classes/Class.h"
 #include "host/core/Exception.h"
@@ -33,11 +34,31 @@ class Writer {
  public:
   explicit Writer(iByteOutputStream& stream) : m_stream(stream) {}
 
-  void record(const iNode& node, unsigned int depth, bool withChildren) {
-    if (depth > NodeSerializer::kMaxDepth) {
-      throw Exception("Node format: cannot write nodes nested deeper than %i levels",
-                      static_cast<int>(NodeSerializer::kMaxDepth));
+  /// The node and, when withChildren, its subtree in document order. The open nodes are kept
+  /// on a list of their own, so that the depth of the tree does not matter.
+  void tree(const iNode& root, bool withChildren) {
+    struct Open {
+      const iNode* node;
+      unsigned int nextChild;
+    };
+    std::vector<Open> open;
+    record(root, withChildren ? root.getNumberOfChildren() : 0);
+    if (withChildren && root.hasChildren()) open.push_back({&root, 0});
+    while (!open.empty()) {
+      Open& top = open.back();
+      if (top.nextChild == top.node->getNumberOfChildren()) {
+        open.pop_back();
+        continue;
+      }
+      const iNode* child = top.node->getChildAt(top.nextChild++);
+      record(*child, child->getNumberOfChildren());
+      if (child->hasChildren()) open.push_back({child, 0});
     }
+  }
+
+ private:
+  /// One node's own fields, then the number of children that follow it.
+  void record(const iNode& node, unsigned int childCount) {
     narrowText(node.getClassTag().getText());
     wideText(node.getName());
     value(node.getValue());
@@ -50,12 +71,9 @@ class Writer {
       wideText(property->getPropertyName());
       value(property->getPropertyValue());
     }
-    const unsigned int childCount = withChildren ? node.getNumberOfChildren() : 0;
     compact::writeInt(m_stream, static_cast<int>(childCount));
-    for (unsigned int i = 0; i < childCount; ++i) record(*node.getChildAt(i), depth + 1, true);
   }
 
- private:
   void narrowText(const char* text) {
     const int length = static_cast<int>(std::strlen(text));
     compact::writeInt(m_stream, length);
@@ -147,31 +165,48 @@ class Reader {
     });
   }
 
-  /// One record; the outermost becomes a plain node, the others nodes of their recorded class.
-  Ptr<iNode> record(unsigned int depth) {
-    const BaseString<char> tag = field("the class tag of a node", [&] { return narrowText(); });
-    Ptr<iNode> node = depth == 0 ? Ptr<iNode>(Node::newInstance()) : nodeOfClass(tag);
-    const BaseString<unsigned short> name = field("the name of a node", [&] { return wideText(); });
-    node->setName(name.c_str());
-    const Ptr<Value> nodeValue = field("the value of a node", [&] { return value(); });
-    node->setValue(*nodeValue);
-    const int propertyCount = field("the property count", [&] { return count(); });
-    for (int i = 0; i < propertyCount; ++i) property(*node);
-    const int childCount = field("the child count", [&] { return count(); });
-    for (int i = 0; i < childCount; ++i) {
-      if (depth + 1 > NodeSerializer::kMaxDepth) {
-        field("a child node", [&] {
-          throw Exception("Malformed node data: nodes nested deeper than %i levels",
-                          static_cast<int>(NodeSerializer::kMaxDepth));
-        });
+  /// One record with its subtree; the outermost node becomes a plain node, the others nodes of
+  /// their recorded class. The nodes still waiting for children are kept on a list of their
+  /// own, so that the depth of the tree does not matter.
+  Ptr<Node> tree() {
+    struct Open {
+      iNode* node;
+      int childrenToRead;
+    };
+    field("the class tag of a node", [&] { return narrowText(); });
+    const Ptr<Node> root(Node::newInstance());
+    std::vector<Open> open;
+    const int rootChildren = record(*root);
+    if (rootChildren > 0) open.push_back({root.get(), rootChildren});
+    while (!open.empty()) {
+      Open& top = open.back();
+      if (top.childrenToRead == 0) {
+        open.pop_back();
+        continue;
       }
-      const Ptr<iNode> child = record(depth + 1);
-      node->appendChild(child.get());
+      --top.childrenToRead;
+      iNode* parent = top.node;
+      const BaseString<char> tag = field("the class tag of a node", [&] { return narrowText(); });
+      const Ptr<iNode> child = nodeOfClass(tag);
+      parent->appendChild(child.get());
+      const int childCount = record(*child);
+      if (childCount > 0) open.push_back({child.get(), childCount});
     }
-    return node;
+    return root;
   }
 
  private:
+  /// The fields of one record after its class tag, into `node`; gives its number of children.
+  int record(iNode& node) {
+    const BaseString<unsigned short> name = field("the name of a node", [&] { return wideText(); });
+    node.setName(name.c_str());
+    const Ptr<Value> nodeValue = field("the value of a node", [&] { return value(); });
+    node.setValue(*nodeValue);
+    const int propertyCount = field("the property count", [&] { return count(); });
+    for (int i = 0; i < propertyCount; ++i) property(node);
+    return field("the child count", [&] { return count(); });
+  }
+
   void raw(void* buffer, unsigned int length) {
     if (m_stream.readBytes(buffer, length) != length) {
       throw Exception("Unexpected end of node data");
@@ -292,13 +327,13 @@ class Reader {
 void NodeSerializer::write(iByteOutputStream& stream, const iNode& node, bool withChildren) {
   stream.writeBytes(kSignature, 4);
   compact::writeInt(stream, kVersion);
-  Writer(stream).record(node, 0, withChildren);
+  Writer(stream).tree(node, withChildren);
 }
 
-void NodeSerializer::read(iByteInputStream& stream, Ptr<iNode>& node) {
+void NodeSerializer::read(iByteInputStream& stream, Ptr<Node>& node) {
   Reader reader(stream);
   reader.signature();
-  node = reader.record(0);
+  node = reader.tree();
 }
 
 }  // namespace trel

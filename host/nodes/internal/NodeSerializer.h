@@ -5,14 +5,13 @@
 #include "containers/Ptr.h"
 #include "host/core/Export.h"
 #include "host/io/ByteStream.h"
+#include "host/nodes/Node.h"
 #include "host/nodes/iNode.h"
 
 namespace trel {
 
 class TREL_HOST_API NodeSerializer {
  public:
-  /// Nodes nest at most this deep in the format, on writing and on reading.
-  static constexpr unsigned int kMaxDepth = 1000;
   /// The four bytes that open every record, then the format version.
   static constexpr unsigned char kSignature[4] = {'T', 'R', 'N', 'D'};
   static constexpr int kVersion = 1;
@@ -22,7 +21,7 @@ class TREL_HOST_API NodeSerializer {
   /// Reads one record into `node`: a new plain node holding the record's name, value and
   /// properties, with the record's children as its children. Truncated or malformed input
   /// raises a trel::Exception whose last line names what was being read.
-  static void read(iByteInputStream& stream, Ptr<iNode>& node);
+  static void read(iByteInputStream& stream, Ptr<Node>& node);
 };
 
 }  // namespace trel
