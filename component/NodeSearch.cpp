@@ -54,11 +54,14 @@ trel::Ptr<trel::iNode> firstBreadthFirst(trel::iNode* start, Test&& test) {
   return nullptr;
 }
 
-/// An expression that fails for one node counts as not holding there.
+/// An expression that fails for one node counts as not holding there. Running out of memory is
+/// no answer about the node: it ends the search, or another image would be processed instead.
 bool holdsFor(trel::iExpression* expression, trel::iContext* context, trel::iNode& node) {
   try {
     trel::ExpressionContext nodeContext(context, &node, nullptr, nullptr, nullptr);
     return required(expression)->evaluateCondition(&nodeContext);
+  } catch (const trel::MemoryException&) {
+    throw;
   } catch (trel::Exception&) {
     return false;
   }
