@@ -35,6 +35,15 @@ BaseString<unsigned short> imageTagOf(iNode& node) {
   return tag;
 }
 
+/// The image carries an "ImageTag" whose text equals `tag`; an image without one matches no tag.
+bool hasImageTag(iNode& image, const unsigned short* tag) {
+  const iProperty* property = required(image.getProperties())->findProperty(names::ImageTag);
+  if (property == nullptr) return false;
+  BaseString<unsigned short> text;
+  property->getPropertyValue().getString(text);
+  return text.equalsIgnoreCase(tag);
+}
+
 }  // namespace
 
 iNode* findGroupNode(iContext* context, bool create) {
@@ -69,7 +78,7 @@ BaseImage* findGlobalImage(const unsigned short* tag, iContext* context) {
       iNode* child = group->getChildAt(i);
       if (child == nullptr || !child->isA(BaseImage::Tag)) continue;
       auto* image = static_cast<BaseImage*>(child->getAs(BaseImage::Tag));
-      if (imageTagOf(*image).equalsIgnoreCase(tag)) return image;
+      if (hasImageTag(*image, tag)) return image;
     }
     return nullptr;
   });

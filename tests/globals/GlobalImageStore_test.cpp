@@ -148,6 +148,23 @@ TEST_F(GlobalImageStoreTest, AGroupNodeMadeForAFailedMoveStays) {
   EXPECT_EQ(group()->getNumberOfChildren(), 0u);
 }
 
+TEST_F(GlobalImageStoreTest, AnImageWithoutATagMatchesNoTagAndBlocksNoLookup) {
+  trel::Ptr<TestImage> untagged = makeImage("untagged");
+  group(true)->appendChild(untagged);
+  EXPECT_EQ(trel::imaging::findGlobalImage(u"Scan1"_w, context.get()), nullptr);
+  EXPECT_EQ(trel::imaging::findGlobalImage(u""_w, context.get()), nullptr);
+
+  BaseImage* stored = storeImage("image", "Scan1");
+  EXPECT_EQ(trel::imaging::findGlobalImage(u"Scan1"_w, context.get()), stored);
+  EXPECT_EQ(trel::imaging::getGlobalImage(u"scan1"_w, context.get()), stored);
+  EXPECT_THROW_MESSAGE(
+      trel::imaging::moveImageToGlobals(taggedImage("again", "Scan1"), context.get(), false),
+      trel::Exception,
+      "Image 'Scan1' exists on Globals\nmoveImageToGlobals(): Travoline exception "
+      "caught");
+  EXPECT_EQ(treeOf(group()), "(untagged,image)");
+}
+
 TEST_F(GlobalImageStoreTest, OnlyImagesAreFoundAndOnlyDirectChildrenAreGlobal) {
   trel::Ptr<trel::iNode> plain = makeNode("plain");
   trel::test::setText(plain, "ImageTag", "Scan1");
