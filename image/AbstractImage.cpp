@@ -210,7 +210,15 @@ void AbstractImage::clearDataMembers() {
   m_spacings.emptyAndRelease();
 }
 
+// The image leaves its parent's children, not just its own parent link, so that it never stands
+// in two trees. The reference held meanwhile is the parent's, carried to the end of Clear: an
+// image that only its parent held goes when Clear is done.
 void AbstractImage::Clear() {
+  trel::Ptr<trel::iNode> held;
+  if (trel::iNode* parent = findParent()) {
+    held = this;
+    parent->removeChild(this);
+  }
   setParent(nullptr);
   removeAllChildren();
   DeletePropCollection();

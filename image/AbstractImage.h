@@ -66,8 +66,9 @@ class TREL_IMAGING_API AbstractImage : public BaseImage {
   /// Header flag false, byte alignment 1, everything else 0 and both arrays released.
   void clearDataMembers() override;
 
-  /// Concrete classes provide Clear and call this body: the image forgets its parent (which is
-  /// not told) and drops its children and its property collection. The header is kept.
+  /// Concrete classes provide Clear and call this body last: the image leaves its parent's
+  /// children and drops its own children and its property collection; the header is kept. An
+  /// image that only its parent held goes when this body ends.
   virtual void Clear() = 0;
 
   /// Creates the directory part of a file path when it does not exist yet.

@@ -336,10 +336,11 @@ void RasterImage::OnActivate() {
   m_byteAlignment = 0;
 }
 
+// Clear comes last: an image that only its parent held goes with it.
 void RasterImage::OnDeactivate() {
-  Clear();
   releasePixelData();
   setName(nullptr);
+  Clear();
 }
 
 const RasterImage& RasterImage::requireRaster(const BaseImage* source,

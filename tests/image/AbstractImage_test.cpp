@@ -8,6 +8,7 @@
 
 #include "containers/Ptr.h"
 #include "host/core/AllocBase.h"
+#include "host/core/LeakDetector.h"
 #include "host/properties/Value.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestArrays.h"
@@ -312,10 +313,26 @@ TEST(AbstractImageClear, DetachesAndDropsChildrenAndPropertiesButKeepsTheHeader)
 
   image->Clear();
   EXPECT_EQ(image->findParent(), nullptr);
-  EXPECT_EQ(parent->getNumberOfChildren(), 1u) << "the parent is not told";
+  EXPECT_FALSE(parent->hasChildren());
   EXPECT_FALSE(image->hasChildren());
   EXPECT_EQ(image->FindPropCollection(), nullptr);
   expectFilledHeader(*image);
+
+  // Detached, it can join another parent and outlive the first.
+  Ptr<TestImage> second(TestImage::named(u"second"_w));
+  second->appendChild(image);
+  parent = nullptr;
+  EXPECT_EQ(image->findParent(), second.get());
+  EXPECT_EQ(second->getNumberOfChildren(), 1u);
+}
+
+TEST(AbstractImageClear, AnImageThatOnlyItsParentHeldGoesWhenClearIsDone) {
+  Ptr<TestImage> parent(TestImage::named(u"parent"_w));
+  parent->appendChild(TestImage::named(u"image"_w));
+  const long before = trel::LeakDetector::liveCount("KorVane.data.TestImage");
+  static_cast<TestImage*>(parent->getChildAt(0))->Clear();
+  EXPECT_FALSE(parent->hasChildren());
+  EXPECT_EQ(trel::LeakDetector::liveCount("KorVane.data.TestImage"), before - 1);
 }
 
 TEST(AbstractImageDirectories, TheDirectoryOfAFilePathIsCreated) {
