@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "operator/FactoryStatus.h"
 #include "operator/SingleLibraryFactoryManager.h"
 
 namespace {
@@ -11,13 +12,6 @@ namespace {
 constexpr int kLineBufferSize = 2048;
 // Lines of this many characters or fewer, the line feed included, carry no configuration.
 constexpr int kLongestSkippedLine = 20;
-
-constexpr int kAppended = 0;
-constexpr int kNoConfigurationLine = 2;
-constexpr int kNullFile = -2;
-constexpr int kManagerNotCreated = -44;
-constexpr int kExceptionWhileReading = -97;
-constexpr int kExceptionWhileFilling = -96;
 
 // The storage of a manager may be refused; that is reported as "no manager".
 trel::Ptr<SingleLibraryFactoryManager> newManager() {
@@ -28,9 +22,9 @@ trel::Ptr<SingleLibraryFactoryManager> newManager() {
   }
 }
 
-/// As text mode reads it: a carriage return right before a line feed is not part of the line.
-/// A line read whole ends in "\r\n"; a line cut at `limit` characters may end in "\r" with its
-/// line feed still unread, which then ends this piece as it would have in text mode.
+/// As text mode reads it: a carriage return right before a line feed is not part of the line,
+/// and neither is one that ends the file. A line read whole ends in "\r\n"; a piece that ends
+/// in "\r" was cut at `limit` characters or ends the file, and what follows it decides.
 void dropCarriageReturn(std::FILE* file, char* buffer, int& length, int limit) {
   if (length >= 2 && buffer[length - 2] == '\r' && buffer[length - 1] == '\n') {
     buffer[length - 2] = '\n';
@@ -38,17 +32,24 @@ void dropCarriageReturn(std::FILE* file, char* buffer, int& length, int limit) {
     --length;
     return;
   }
-  if (length > 0 && length == limit && buffer[length - 1] == '\r') {
-    const int next = std::getc(file);
-    if (next == '\n') {
-      buffer[length - 1] = '\n';
-    } else if (next != EOF) {
-      std::ungetc(next, file);
-    }
+  if (length == 0 || buffer[length - 1] != '\r') return;
+  const int next = length == limit ? std::getc(file) : EOF;
+  if (next == '\n') {
+    buffer[length - 1] = '\n';
+  } else if (next == EOF) {
+    buffer[--length] = 0;
+  } else {
+    std::ungetc(next, file);
   }
 }
 
+bool startsComment(const char* line) {
+  return line[0] == '/' && line[1] == '/';
+}
+
 }  // namespace
+
+using namespace FactoryStatus;
 
 bool SingleLibraryFactoryManager::readLineFromConfigFile(std::FILE* file, char* buffer, int& length,
                                                          int bufferSize) {
@@ -120,7 +121,13 @@ int SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(
     // One record for every line: its texts keep their storage from line to line, and the
     // manager takes its own copy.
     LibraryFactoryInfo info;
+    // A comment longer than one read goes on in the next pieces, which are comment too.
+    bool inComment = false;
     while (readLineFromConfigFile(file, line, length, kLineBufferSize)) {
+      const bool continuesComment = inComment;
+      inComment =
+          (continuesComment || startsComment(line)) && length > 0 && line[length - 1] != '\n';
+      if (continuesComment) continue;
       if (!possibleConfigurationLine(line) || length <= kLongestSkippedLine) continue;
       if (!parseParametersFromLineBuffer(line, first, second, third, fourth, kLineBufferSize)) {
         continue;
@@ -143,7 +150,7 @@ int SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(
 
 int SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(const PathList& paths,
                                                                          ManagerList& managers) {
-  int result = 0;
+  int result = kNothingRead;
   int successes = 0;
   managers.clear();
   std::FILE* file = nullptr;

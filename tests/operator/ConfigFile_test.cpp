@@ -95,6 +95,10 @@ TEST(ConfigFileFormat, EachLineGivesItsFieldsOrIsSkipped) {
        "LibraryPathGlobal;Filters;third;Factory\r\n",
        true,
        {"LibraryPathGlobal", "Filters", "third", "Factory"}},
+      {"last line ending in a carriage return without a line feed",
+       "LibraryPathGlobal;Filters;third;FactoryB\r",
+       true,
+       {"LibraryPathGlobal", "Filters", "third", "FactoryB"}},
       {"carriage return inside a field",
        "LibraryPathGlobal;Fil\rters;third;Factory\n",
        true,
@@ -143,6 +147,28 @@ TEST(ConfigFileFormat, LineLongerThan2046CharactersIsReadInPieces) {
   EXPECT_EQ(fieldsOf(*managers[1]), (Fields{"GlobalTwo", "LibraryTwo", "2", "FactoryTwo"}));
 }
 
+TEST(ConfigFileFormat, CommentLongerThan2046CharactersIsCommentInEveryPiece) {
+  const std::string live = "GlobalTwo;LibraryTwo;2;FactoryTwo\n";
+  const std::string comment = "// " + std::string(2046 - 3, 'x');
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"two pieces", comment + "GlobalOne;LibraryOne;1;FactoryOne\n" + live},
+      {"three pieces",
+       comment + std::string(2046, 'y') + "GlobalOne;LibraryOne;1;FactoryOne\n" + live},
+      {"cut before its carriage return", comment + "\r\n" + live},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ManagerList managers;
+    EXPECT_EQ(appendFromFile(c.content, managers), 0);
+    ASSERT_EQ(managers.getCount(), 1u);
+    EXPECT_EQ(fieldsOf(*managers[0]), (Fields{"GlobalTwo", "LibraryTwo", "2", "FactoryTwo"}));
+  }
+}
+
 TEST(ConfigFileReadLine, ReadsUpToTheLimitAndStopsAfterALineFeed) {
   TempDirectory directory;
   std::FILE* file = std::fopen(directory.write("lines", "abcdefghij\nk\r\n").c_str(), "r");
@@ -169,7 +195,8 @@ TEST(ConfigFileReadLine, CarriageReturnAtTheLimitIsJudgedByWhatFollows) {
       {"abcde\r\nfg\n", {"abcde\n", "fg\n"}},
       {"abcde\rx\n", {"abcde\r", "x\n"}},
       {"abcdef\r\n", {"abcdef", "\n"}},
-      {"abcde\r", {"abcde\r"}},
+      {"abcde\r", {"abcde"}},
+      {"ab\r", {"ab"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
