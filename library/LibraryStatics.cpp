@@ -56,9 +56,12 @@ OperatorFactoryManager s_operatorFactoryManager;
 const trel::BaseString<unsigned short> s_masterFactoryGlobalVarName(
     u"/korvane/imaging/Imaging_MasterFactory_ConfigPath"_w);
 
-// OperatorFactoryManager, then OperatorFactoryManager::m_operatorFactoryConfigFilePaths
+// OperatorFactoryManager, then the process's library configuration paths and their locks
 TREL_CLASS_STATICS(OperatorFactoryManager, "KorVane.data.OperatorFactoryManager")
-OperatorFactoryManager::PathList OperatorFactoryManager::m_operatorFactoryConfigFilePaths;
+trel::Mutex FactoryState::s_lock;
+trel::Mutex FactoryState::s_configuring;
+FactoryState::PathList FactoryState::s_configFilePaths;
+std::vector<FactoryState::Creation> FactoryState::s_creations;
 
 // SingleLibraryFactoryManager, then s_libraryIdentifier with the entry points. The library hands
 // the host no class at registration: the host knows its classes through their class objects.

@@ -3,8 +3,9 @@
 #include "operator/OperatorFactory.h"
 
 #include "host/run/GlobalText.h"
-#include "operator/internal/FactoryState.h"
+#include "operator/FactoryStatus.h"
 #include "operator/OperatorFactoryManager.h"
+#include "operator/internal/FactoryState.h"
 
 using namespace trel::literals;
 
@@ -12,11 +13,6 @@ TREL_INTERFACE_IDENTITY(OperatorFactory, "OperatorFactory")
 TREL_SEEK_IDENTITY(OperatorFactory, BaseOperatorFactory)
 
 namespace {
-
-constexpr int kConfiguredNow = 0;
-constexpr int kAlreadyConfigured = 2;
-constexpr int kPathsNotStored = -4;
-constexpr int kNoLibraryPaths = -6;
 
 using WideString = OperatorFactory::WideString;
 
@@ -27,8 +23,7 @@ bool readNonEmptyGlobal(const trel::iContext* context, const WideString& name, W
 
 WideString masterConfigFilePath(const trel::iContext* context) {
   WideString value;
-  const bool found =
-      trel::getGlobalAsString(context, s_masterFactoryGlobalVarName, value);
+  const bool found = trel::getGlobalAsString(context, s_masterFactoryGlobalVarName, value);
   if (!found || value.isEmpty()) {
     throw trel::Exception(
         u"Error: Failed to find imaging global master factory path. Found [%ls]: status[%i]."_w,
@@ -81,23 +76,24 @@ OperatorFactory& OperatorFactory::processManager() {
 
 bool OperatorFactory::holdsConfigFilePaths(const OperatorFactory& manager) {
   PathList paths;
-  return manager.getManagersConfigFilePaths(paths) == 0 && paths.getCount() > 0;
+  return manager.getManagersConfigFilePaths(paths) == FactoryStatus::kPathsCopied &&
+         paths.getCount() > 0;
 }
 
 bool OperatorFactory::isOperatorFactoryConfigured() {
-  OperatorFactory& manager = processManager();
-  const std::lock_guard<std::mutex> lock(factoryStateMutex());
-  return holdsConfigFilePaths(manager);
+  return holdsConfigFilePaths(processManager());
 }
 
 int OperatorFactory::configureOperatorFactory(const trel::iContext* context) {
   OperatorFactory& manager = processManager();
   // One configuration at a time: a second caller waits and then finds the paths stored.
-  const std::lock_guard<std::mutex> lock(factoryStateMutex());
-  if (holdsConfigFilePaths(manager)) return kAlreadyConfigured;
+  const trel::MutexLock configuring(FactoryState::s_configuring);
+  if (holdsConfigFilePaths(manager)) return FactoryStatus::kAlreadyConfigured;
   const PathList paths = libraryConfigFilePaths(context, masterConfigFilePath(context));
-  if (paths.isEmpty()) return kNoLibraryPaths;
-  return manager.setManagersConfigFilePaths(paths) == 0 ? kConfiguredNow : kPathsNotStored;
+  if (paths.isEmpty()) return FactoryStatus::kNoLibraryPaths;
+  return manager.setManagersConfigFilePaths(paths) == FactoryStatus::kPathsStored
+             ? FactoryStatus::kConfiguredNow
+             : FactoryStatus::kPathsNotStored;
 }
 
 trel::Ptr<BaseOperator> OperatorFactory::newInstanceOfOperator(OperationInfo& info) {
@@ -110,15 +106,11 @@ OperatorFactory::WideString OperatorFactory::getMasterFactoryGlobalVarName() {
 }
 
 int OperatorFactory::getOperatorFactoryConfigFilePaths(PathList& paths) {
-  OperatorFactory& manager = processManager();
-  const std::lock_guard<std::mutex> lock(factoryStateMutex());
-  return manager.getManagersConfigFilePaths(paths);
+  return processManager().getManagersConfigFilePaths(paths);
 }
 
 int OperatorFactory::setOperatorFactoryConfigFilePaths(const PathList& paths) {
-  OperatorFactory& manager = processManager();
-  const std::lock_guard<std::mutex> lock(factoryStateMutex());
-  return manager.setManagersConfigFilePaths(paths);
+  return processManager().setManagersConfigFilePaths(paths);
 }
 
 void OperatorFactory::releaseLibraryFactories() {

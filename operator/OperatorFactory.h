@@ -46,7 +46,7 @@ class TREL_IMAGING_API OperatorFactory : public BaseOperatorFactory {
   OperatorFactory(const OperatorFactory& that);
   OperatorFactory& operator=(const OperatorFactory&) = default;
 
-  /// The callers hold factoryStateMutex() while they run.
+  /// Safe to call from any thread.
   virtual int getManagersConfigFilePaths(PathList& paths) const = 0;
   virtual int setManagersConfigFilePaths(const PathList& paths) = 0;
 
@@ -59,6 +59,6 @@ class TREL_IMAGING_API OperatorFactory : public BaseOperatorFactory {
  private:
   static bool ensureFactoryManagerConstructed();
   static OperatorFactory& processManager();
-  /// True when library configuration paths are stored; the caller holds factoryStateMutex().
+  /// True when library configuration paths are stored.
   static bool holdsConfigFilePaths(const OperatorFactory& manager);
 };

@@ -3,10 +3,12 @@
 // and dispatches requests to them in configuration order.
 #pragma once
 
-#include <atomic>
+#include <memory>
 
 #include "operator/OperatorFactory.h"
 #include "operator/SingleLibraryFactoryManager.h"
+
+class FactoryState;
 
 class TREL_IMAGING_API OperatorFactoryManager : public OperatorFactory {
   TREL_CLASS_IDENTITY(OperatorFactoryManager)
@@ -14,7 +16,7 @@ class TREL_IMAGING_API OperatorFactoryManager : public OperatorFactory {
 
   /// No library managers, not initialised.
   OperatorFactoryManager();
-  /// Copies the flag and shares the library managers.
+  /// Shares the library managers, loaded or not.
   OperatorFactoryManager(const OperatorFactoryManager& that);
   OperatorFactoryManager& operator=(const OperatorFactoryManager& that);
   ~OperatorFactoryManager() override;
@@ -31,18 +33,14 @@ class TREL_IMAGING_API OperatorFactoryManager : public OperatorFactory {
   /// order, and returns the first operator built. Null when none is.
   BaseOperator* constructOperator(OperationInfo& info) override;
   int getManagersConfigFilePaths(PathList& paths) const override;
-  /// 0, or -1 when paths are stored already; the list is set once per process.
+  /// 0, or -1 when paths are stored already; the list is set once per process and shared by
+  /// every manager object.
   int setManagersConfigFilePaths(const PathList& paths) override;
 
-  /// The library configuration paths, shared by every manager object.
-  static PathList m_operatorFactoryConfigFilePaths;
-
  private:
-  /// Loads the library managers unless done; true when they are loaded.
-  bool ensureLibraryManagersLoaded();
   static bool sameLibraryName(const WideString& configured, const WideString& requested);
 
-  SingleLibraryFactoryManager::ManagerList m_libraryManagers;
-  /// Published once m_libraryManagers is loaded; the list never changes afterwards.
-  std::atomic<bool> m_initialized{false};
+  /// The library managers, with the process's paths and the locks, kept out of the installed
+  /// headers.
+  std::unique_ptr<FactoryState> m_state;
 };

@@ -2,6 +2,7 @@
 #include "operator/SingleLibraryFactoryManager.h"
 
 #include "host/classes/Class.h"
+#include "operator/FactoryStatus.h"
 #include "operator/internal/FactoryState.h"
 
 using namespace trel::literals;
@@ -35,16 +36,13 @@ BaseOperator* SingleLibraryFactoryManager::constructOperator(OperationInfo& info
 }
 
 int SingleLibraryFactoryManager::getOperatorCatalog(trel::Array<OperationInfo>&) {
-  return -444;
+  return FactoryStatus::kCatalogNotOffered;
 }
 
 AbstractLibraryFactory* SingleLibraryFactoryManager::libraryFactory() {
   if (m_libraryFactoryReady.load(std::memory_order_acquire)) return m_libraryFactory.get();
-  // Several threads may reach a library first at once; only one creates its factory.
-  std::lock_guard<std::mutex> lock(factoryStateMutex());
-  if (!m_libraryFactory) m_libraryFactory = createLibraryFactory();
-  m_libraryFactoryReady.store(m_libraryFactory.get() != nullptr, std::memory_order_release);
-  return m_libraryFactory.get();
+  return FactoryState::libraryFactory(m_libraryFactory, m_libraryFactoryReady,
+                                      [this] { return createLibraryFactory(); });
 }
 
 trel::Ptr<AbstractLibraryFactory> SingleLibraryFactoryManager::createLibraryFactory() const {

@@ -17,6 +17,7 @@
 #include "operator/AbstractOperator.h"
 #include "operator/BaseOperator.h"
 #include "operator/BaseOperatorFactory.h"
+#include "operator/FactoryStatus.h"
 #include "operator/LibraryFactoryInfo.h"
 #include "operator/OperationInfo.h"
 #include "operator/OperatorFactory.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <latch>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -82,6 +83,89 @@ TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
   EXPECT_EQ(trel::test::TestLibrary::invert().created, created + 1);
   EXPECT_EQ(trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager"),
             managers + 2);
+}
+
+/// What a library factory saw of the factory facade while it was being created.
+struct SeenWhileCreated {
+  bool configured = false;
+  unsigned int paths = 0;
+  std::string ownLibrary;
+  std::string otherLibrary;
+};
+
+/// A library class whose factories use the facade while they are made, as a plug-in's factory
+/// constructor may: it asks whether the factory is configured, for the paths, and for operators
+/// of its own library (still being created) and of another one.
+class ReentrantLibraryClass : public trel::test::TestLibraryClass {
+ public:
+  ReentrantLibraryClass()
+      : TestLibraryClass("TestOperators.data.ReentrantFactory", trel::test::TestLibrary::invert()) {
+  }
+
+  trel::Object* createInstance() const override {
+    SeenWhileCreated seen;
+    seen.configured = OperatorFactory::isOperatorFactoryConfigured();
+    trel::test::PathList paths;
+    OperatorFactory::getOperatorFactoryConfigFilePaths(paths);
+    seen.paths = paths.getCount();
+    OperationInfo own(u"Invert"_w, u"Reentrant"_w, u"1.0"_w);
+    seen.ownLibrary = trel::test::builtBy(OperatorFactory::newInstanceOfOperator(own));
+    OperationInfo other(u"Invert"_w, u"Filters"_w, u"1.0"_w);
+    seen.otherLibrary = trel::test::builtBy(OperatorFactory::newInstanceOfOperator(other));
+    {
+      const std::lock_guard<std::mutex> lock(m_mutex);
+      m_seen.push_back(seen);
+    }
+    return TestLibraryClass::createInstance();
+  }
+
+  std::vector<SeenWhileCreated> seen() const {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_seen;
+  }
+
+ private:
+  mutable std::mutex m_mutex;
+  mutable std::vector<SeenWhileCreated> m_seen;
+};
+
+TEST_F(FactoryConcurrency, ALibraryFactoryUsesTheFactoryWhileThreadsWaitForIt) {
+  constexpr int kThreads = 8;
+  const ReentrantLibraryClass reentrant;
+  trel::test::TempDirectory directory;
+  trel::test::TestContext globals;
+  globals.setGlobal(
+      "FiltersConfigPath",
+      directory.write("filters.cfg",
+                      trel::test::libraryLine("Reentrant", "TestOperators.data.ReentrantFactory") +
+                          trel::test::libraryLine("Filters", "TestOperators.data.InvertFactory")));
+  globals.setGlobal("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
+                    directory.write("master.cfg", "FiltersConfigPath;master line;third;unused\n"));
+  ASSERT_EQ(OperatorFactory::configureOperatorFactory(globals.context()), 0);
+
+  std::vector<std::string> built(kThreads);
+  std::latch request(kThreads);
+  std::vector<std::thread> threads;
+  for (std::string& result : built) {
+    threads.emplace_back([&result, &request] {
+      request.arrive_and_wait();
+      try {
+        OperationInfo info(u"Invert"_w, u"Reentrant"_w, u"1.0"_w);
+        result = trel::test::builtBy(OperatorFactory::newInstanceOfOperator(info));
+      } catch (const std::exception& e) {
+        result = e.what();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+
+  for (const std::string& result : built) EXPECT_EQ(result, "InvertFactory/Invert");
+  const std::vector<SeenWhileCreated> seen = reentrant.seen();
+  ASSERT_EQ(seen.size(), 1u) << "the library factory is made once";
+  EXPECT_TRUE(seen[0].configured);
+  EXPECT_EQ(seen[0].paths, 1u);
+  EXPECT_EQ(seen[0].ownLibrary, "<null>");
+  EXPECT_EQ(seen[0].otherLibrary, "InvertFactory/Invert");
 }
 
 }  // namespace

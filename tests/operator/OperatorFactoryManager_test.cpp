@@ -154,10 +154,12 @@ TEST_F(OperatorFactoryManagerTest, FilesWithoutConfigurationAreReadAgainOnEveryR
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
 }
 
-TEST_F(OperatorFactoryManagerTest, FileThatFailedPartWayCannotBeLoadedAgain) {
+// A load that memory cut short keeps none of what it made, so the next request reads the files
+// again instead of being refused for the rest of the process.
+TEST_F(OperatorFactoryManagerTest, FileThatFailedPartWayIsReadAgainOnTheNextRequest) {
   const std::string first = libraryLine("Filters", kInvert);
-  // The allocations that loading a one-line file takes, so that the second line's manager is the
-  // one refused below.
+  // The allocations that loading a one-line file takes, so that the second line's manager (-44)
+  // or its record's texts (-97) are what is refused below.
   std::uint64_t oneLine = 0;
   {
     SingleLibraryFactoryManager::ManagerList loaded;
@@ -168,12 +170,17 @@ TEST_F(OperatorFactoryManagerTest, FileThatFailedPartWayCannotBeLoadedAgain) {
     oneLine = trel::AllocBase::allocationCount() - before;
   }
   configure(first + libraryLine("Filters", kSecond));
-  OperationInfo info(u"Invert"_w, u"Filters"_w, u"1.0"_w);
-  trel::AllocBase::failAllocationAfter(oneLine + 1);
-  EXPECT_EQ(m_manager.constructOperator(info), nullptr);
-  trel::AllocBase::failAllocationAfter(0);
-  EXPECT_THROW_MESSAGE(m_manager.constructOperator(info), trel::Exception,
-                       "Lib Factory already created. Can not initialize a second time.");
+  const long managers = liveLibraryManagers();
+  for (const std::uint64_t failing : {oneLine + 1, oneLine + 2}) {
+    SCOPED_TRACE(failing);
+    OperationInfo info(u"Invert"_w, u"Filters"_w, u"1.0"_w);
+    trel::AllocBase::failAllocationAfter(failing);
+    EXPECT_EQ(m_manager.constructOperator(info), nullptr);
+    trel::AllocBase::failAllocationAfter(0);
+    EXPECT_EQ(liveLibraryManagers(), managers);
+  }
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+  EXPECT_EQ(liveLibraryManagers(), managers + 2);
 }
 
 TEST_F(OperatorFactoryManagerTest, OffersNoCatalog) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "operator/OperatorFactoryManager.h"
+#include "operator/internal/FactoryState.h"
 
 namespace trel::test {
 
@@ -24,7 +25,7 @@ class FactoryAccess : public OperatorFactoryManager {
     if (OperatorFactory* shared = m_pOperatorFactoryManager.load()) {
       *shared->as<OperatorFactoryManager>() = OperatorFactoryManager();
     }
-    m_operatorFactoryConfigFilePaths.emptyAndRelease();
+    FactoryState::forgetConfigFilePaths();
   }
 };
 
