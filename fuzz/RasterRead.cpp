@@ -1,6 +1,7 @@
-// Fuzz target: a PNG, PGM or PPM file of arbitrary bytes read by the example image class. Reading
-// either fails with a host exception or gives an image whose header matches its pixels and which
-// writes to a file that reads back to the same pixels.
+// Fuzz target: a PNG, PGM/PPM, TIFF or JPEG file of arbitrary bytes read by the example image
+// class. Reading either fails with a host exception or gives an image whose header matches its
+// pixels and which writes to a TIFF file (the one format that holds every pixel type and stacks)
+// that reads back to the same pixels.
 #include <unistd.h>
 
 #include <cstddef>
@@ -44,14 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const example::RasterLayout& layout = image->pixelLayout();
   fuzz::check(image->hasPixelData(), "an image was read without pixels");
-  fuzz::check(image->getWidth() == layout.width && image->getHeight() == layout.height,
+  fuzz::check(image->getWidth() == layout.width && image->getHeight() == layout.height &&
+                  image->getDepth() == layout.depth,
               "the header does not match the pixels");
   fuzz::check(image->getPixelDataSize() == layout.byteCount(), "the pixel size is wrong");
 
-  static const std::string png = scratchPath(".png");
-  image->writeFile(png);
+  static const std::string tiff = scratchPath(".tif");
+  image->writeFile(tiff);
   trel::Ptr<example::RasterImage> again(example::RasterImage::newInstance());
-  again->readFile(png);
+  again->readFile(tiff);
+  fuzz::check(again->getPixelType() == image->getPixelType(), "the pixel type changed");
   fuzz::check(
       again->getPixelDataSize() == image->getPixelDataSize() &&
           std::memcmp(again->pixelBytes(), image->pixelBytes(), image->getPixelDataSize()) == 0,
