@@ -128,6 +128,50 @@ TEST_F(TrelRun, WritesEveryImageUnderADistinctSafeName) {
       << refused.err;
 }
 
+TEST_F(TrelRun, WritesTheImagesInTheChosenFormat) {
+  const std::string colour = tools::SampleImages + "/colour.png";
+  const std::string stack =
+      tools::SampleImages + "/../../tests/examples/files/float-stack-with-thumbnail.tif";
+  const struct {
+    const char* format;
+    std::string input;
+    std::string written;  // the input's own image, which every case keeps
+    std::string signature;
+  } cases[] = {
+      {"png", scan, "0-scan.png", "\x89PNG"},
+      {"tiff", scan, "0-scan.tif", "II*"},
+      {"jpeg", scan, "0-scan.jpg", "\xFF\xD8\xFF"},
+      {"pgm", scan, "0-scan.pgm", "P5"},
+      {"pgm", colour, "0-colour.ppm", "P6"},
+      {"tiff", stack, "0-float-stack-with-thumbnail.tif", "II*"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.format) + " " + c.written);
+    const std::string out = directory.path(std::string("out-") + c.format);
+    const std::string tag = std::filesystem::path(c.input).stem().string();
+    const ToolResult result = run(
+        {"--component", "Example.IdentityComponent", "--param", "Input Image Tag=" + tag, "--param",
+         "Output Behavior=Create Sibling Image", "--out", out, "--out-format", c.format, c.input});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string written = directory.read(std::string("out-") + c.format + "/" + c.written);
+    EXPECT_EQ(written.substr(0, c.signature.size()), c.signature);
+  }
+
+  const ToolResult refused =
+      run({"--component", "Example.IdentityComponent", "--param",
+           "Input Image Tag=float-stack-with-thumbnail", "--param",
+           "Output Behavior=Create Sibling Image", "--out", directory.path("flat"), stack});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.out.find("a stack of 3 pages cannot be written as PNG; write it as TIFF"),
+            std::string::npos)
+      << refused.out;
+  const ToolResult unknown = run({"--out-format", "gif", scan});
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err.rfind("trel-run: --out-format is png, tiff, jpeg or pgm, not \"gif\"\n", 0),
+            0u)
+      << unknown.err;
+}
+
 TEST_F(TrelRun, PutsTheOutputInTheInputsPlace) {
   const ToolResult result = run({"--json", "--param", "Input Image Tag=other", "--param",
                                  "Output Behavior=Overwrite Input Image", "--param",

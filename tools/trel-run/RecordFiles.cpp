@@ -53,6 +53,20 @@ void collectImages(const iNode& node, std::vector<const example::RasterImage*>& 
   }
 }
 
+const char* extensionFor(example::ImageFormat format, const example::RasterImage& image) {
+  switch (format) {
+    case example::ImageFormat::Png:
+      return ".png";
+    case example::ImageFormat::Tiff:
+      return ".tif";
+    case example::ImageFormat::Jpeg:
+      return ".jpg";
+    case example::ImageFormat::Pnm:
+      return image.getPixelType() == PIXEL_TYPE_COLOR ? ".ppm" : ".pgm";
+  }
+  return ".png";
+}
+
 }  // namespace
 
 Ptr<iNode> readImageNode(const std::string& path) {
@@ -74,7 +88,8 @@ Ptr<iNode> buildRecordRoot(const std::string& record, bool rootImage) {
   return root;
 }
 
-void writeRecordImages(const iNode& root, const std::string& directory, int index) {
+void writeRecordImages(const iNode& root, const std::string& directory, int index,
+                       example::ImageFormat format) {
   std::vector<const example::RasterImage*> images;
   collectImages(root, images);
   std::set<std::string> used;
@@ -84,7 +99,8 @@ void writeRecordImages(const iNode& root, const std::string& directory, int inde
     for (int repeat = 2; !used.insert(name).second; ++repeat) {
       name = base + "-" + std::to_string(repeat);
     }
-    image->writeFile((std::filesystem::path(directory) / (name + ".png")).string());
+    const std::string file = name + extensionFor(format, *image);
+    image->writeFile((std::filesystem::path(directory) / file).string(), format);
   }
 }
 

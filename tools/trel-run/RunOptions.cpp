@@ -31,6 +31,11 @@ std::string runUsage() {
              "  --global-image FILE   put that image in the globals' image store first "
              "(repeatable)\n"
              "  --out DIR             write every image of each record as DIR/<index>-<tag>.png\n"
+             "  --out-format FORMAT   png (default), tiff, jpeg or pgm (.pgm for grey, .ppm for "
+             "colour);\n"
+             "                        a 3D image only as tiff; what each format holds and what "
+             "every\n"
+             "                        kind of image file read becomes: docs/image-files.md\n"
              "  --json                print one JSON document: records, globals and leaks\n"
              "  --help                print this text\n") +
          kHostOptionsUsage +
@@ -53,6 +58,21 @@ std::function<void(const std::string&)> refuseEmpty(const char* message) {
   };
 }
 
+/// The format named by --out-format; a UsageError for any other name.
+example::ImageFormat outFormatNamed(const std::string& name) {
+  const struct {
+    const char* name;
+    example::ImageFormat format;
+  } formats[] = {{"png", example::ImageFormat::Png},
+                 {"tiff", example::ImageFormat::Tiff},
+                 {"jpeg", example::ImageFormat::Jpeg},
+                 {"pgm", example::ImageFormat::Pnm}};
+  for (const auto& format : formats) {
+    if (name == format.name) return format.format;
+  }
+  throw UsageError("--out-format is png, tiff, jpeg or pgm, not \"" + name + "\"");
+}
+
 }  // namespace
 
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
@@ -66,11 +86,14 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   line.addRepeatable("--param", parameters);
   line.addRepeatable("--global-image", options.globalImages);
   app.add_option("--out", options.outDirectory)->each(refuseEmpty("--out needs a directory"));
+  std::string outFormat = "png";
+  app.add_option("--out-format", outFormat);
   app.add_flag("--root-image", options.rootImage);
   app.add_flag("--json", options.json);
   app.add_option("RECORD", options.records);
   line.parse(args);
   options.parameters = splitAssignments("--param", parameters);
+  options.outFormat = outFormatNamed(outFormat);
   if (options.records.empty()) throw UsageError("no RECORD given");
   return options;
 }

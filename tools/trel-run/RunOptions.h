@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "examples/image-io/ImageFormat.h"
 #include "tools/common/HostSetup.h"
 
 namespace trel::tools {
@@ -17,6 +18,8 @@ struct RunOptions {
   std::vector<std::string> globalImages;
   /// Where every record's images are written; empty for nowhere.
   std::string outDirectory;
+  /// --out-format: png (the default), tiff, jpeg or pgm.
+  example::ImageFormat outFormat = example::ImageFormat::Png;
   bool json = false;
   /// One data record each: FILE[+FILE...], or one FILE with --root-image.
   std::vector<std::string> records;

@@ -61,13 +61,14 @@ bool processRecords(Pipeline& pipeline, const RunOptions& options, RunReport& re
       std::fprintf(stderr, "%s: record %zu (%zu of %zu): %s\n", kName, index, index + 1, count,
                    source.c_str());
     }
-    const RecordOutcome outcome = pipeline.process(
-        [&] { return buildRecordRoot(source, options.rootImage); },
-        [&](const trel::DataRecord& record) {
-          if (!options.outDirectory.empty() && record.getRootNode() != nullptr) {
-            writeRecordImages(*record.getRootNode(), options.outDirectory, static_cast<int>(index));
-          }
-        });
+    const RecordOutcome outcome =
+        pipeline.process([&] { return buildRecordRoot(source, options.rootImage); },
+                         [&](const trel::DataRecord& record) {
+                           if (!options.outDirectory.empty() && record.getRootNode() != nullptr) {
+                             writeRecordImages(*record.getRootNode(), options.outDirectory,
+                                               static_cast<int>(index), options.outFormat);
+                           }
+                         });
     if (outcome.failed) {
       allProcessed = false;
       printError(kName, "record " + std::to_string(index) + " (" + source + "): " + outcome.error);
