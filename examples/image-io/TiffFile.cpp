@@ -249,6 +249,12 @@ class TiffReader {
       kind.separatePlanes = page.planar == PLANARCONFIG_SEPARATE;
       return kind;
     }
+    // libtiff's RGBA conversion takes every sample for an unsigned integer.
+    if (page.sampleFormat != SAMPLEFORMAT_UINT && page.sampleFormat != SAMPLEFORMAT_VOID) {
+      fail("TIFF pages of " + std::to_string(page.bitsPerSample) + "-bit " +
+           (page.sampleFormat == SAMPLEFORMAT_IEEEFP ? "float" : "signed") +
+           " samples in this layout are not read");
+    }
     char reason[1024] = {};
     if (!TIFFRGBAImageOK(tiff(), reason))
       fail(std::string("this kind of TIFF is not read: ") + reason);

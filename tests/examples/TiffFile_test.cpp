@@ -101,6 +101,8 @@ TEST(TiffFile, RefusesWhatTheImageModelCannotHoldAndBrokenFiles) {
   } cases[] = {
       {"unsigned samples beyond int", testFile("uint32-too-large.tif"),
        "32-bit unsigned samples above 2147483647 do not fit the int pixel type"},
+      {"64-bit float", testFile("float64.tif"),
+       "TIFF pages of 64-bit float samples in this layout are not read"},
       {"pages of two sizes", testFile("pages-of-two-sizes.tif"),
        "page 2 is 3 x 3, page 1 is 2 x 2; only pages of one size are read, as one stack"},
       {"cut in the header", directory.write("header.tif", contents.substr(0, 6)),

@@ -252,6 +252,13 @@ int main(int argc, char** argv) {
     writeTiff(name, "w", {wide});
   }
 
+  // 2 x 1 grey of 64-bit float, which no pixel type holds.
+  Page doubles{2, 1, 1, 64, SAMPLEFORMAT_IEEEFP};
+  doubles.row = [](std::uint32_t, std::uint16_t) {
+    return rowOf<double>(2, [](std::uint32_t x) { return 0.5 * x; });
+  };
+  writeTiff("float64.tif", "w", {doubles});
+
   // Two pages of different sizes.
   Page small{2, 2};
   small.row = [](std::uint32_t, std::uint16_t) { return std::vector<unsigned char>{1, 2}; };
