@@ -12,6 +12,7 @@ file(CREATE_LINK ${PREFIX} ${home}/trel SYMBOLIC)
 # The reader's shell builds with this build's compilers and options (the sanitizers among them),
 # so that what it builds can share a process with what was installed.
 set(ENV{HOME} ${home})
+unset(ENV{TREL_PLUGIN_PATH})
 set(ENV{CC} ${C_COMPILER})
 set(ENV{CXX} ${CXX_COMPILER})
 set(ENV{CFLAGS} "${COMPILE_FLAGS}")
