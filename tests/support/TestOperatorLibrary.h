@@ -117,7 +117,8 @@ class TestOperatorLibrary : public AbstractLibraryFactory {
 };
 
 /// Registers a library kind with the host under a factory class name while it exists; its
-/// objects are TestOperatorLibrary factories of that kind.
+/// objects are TestOperatorLibrary factories of that kind. The factories outlive the class object
+/// in their library managers and keep pointing at the kind, so a kind has static storage.
 class TestLibraryClass : public Class {
  public:
   TestLibraryClass(const char* name, const TestLibrary& kind);
