@@ -4,6 +4,7 @@
 #include <png.h>
 #include <stdlib.h>
 #include <string.h>
+#include <zlib.h>
 
 struct ExamplePngDecoder {
   png_structp png;
@@ -248,6 +249,12 @@ static void writeAll(Encoding* encoding, FILE* file, const ExamplePngPicture* pi
   png_set_IHDR(encoding->png, encoding->info, picture->width, picture->height,
                picture->bitsPerSample, colorTypeOf(picture->channels), PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  /* Chosen by measurement (docs/performance.md): every row "Up"-filtered and deflated at level
+   * 1 with run-length matches writes about three times as fast as libpng's defaults (level 6,
+   * the filter chosen per row) and, on noisy pictures, smaller files. */
+  png_set_filter(encoding->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+  png_set_compression_level(encoding->png, 1);
+  png_set_compression_strategy(encoding->png, Z_RLE);
   png_write_info(encoding->png, encoding->info);
   if (picture->bitsPerSample == 16 && isLittleEndian()) png_set_swap(encoding->png);
   png_write_image(encoding->png, encoding->rows);
