@@ -34,19 +34,31 @@ bool isImage(trel::iNode& node) {
   return node.isA(BaseImage::Tag);
 }
 
+void appendChildren(trel::iNode& node, NodeList& list) {
+  const unsigned int count = node.getNumberOfChildren();
+  for (unsigned int i = 0; i < count; ++i) list.append(node.getChildAt(i));
+}
+
 /// Tests the nodes under `start` in breadth-first order and gives the first that passes. Going
 /// level by level visits the nodes in the same order as a first-in first-out queue would, and
-/// holds at most two adjacent levels.
+/// holds at most two adjacent levels. The start and its children, where an input usually is,
+/// are tested before any list is made.
 template <class Test>
 trel::Ptr<trel::iNode> firstBreadthFirst(trel::iNode* start, Test&& test) {
+  const trel::Ptr<trel::iNode> first(start);
+  if (test(*required(first.get()))) return first;
+  const unsigned int count = first->getNumberOfChildren();
+  for (unsigned int i = 0; i < count; ++i) {
+    trel::Ptr<trel::iNode> child(first->getChildAt(i));
+    if (test(*required(child.get()))) return child;
+  }
   NodeList level;
   NodeList next;
-  level.append(start);
+  for (unsigned int i = 0; i < count; ++i) appendChildren(*first->getChildAt(i), level);
   while (!level.isEmpty()) {
     for (trel::Ptr<trel::iNode>& node : level) {
       if (test(*required(node.get()))) return node;
-      const unsigned int count = node->getNumberOfChildren();
-      for (unsigned int i = 0; i < count; ++i) next.append(node->getChildAt(i));
+      appendChildren(*node, next);
     }
     std::swap(level, next);
     next.clear();

@@ -124,10 +124,20 @@ void AbstractImagingComponent::annotateOutput(const trel::iPropertyCollection& p
     addBasicImageProperties(image);
     const trel::iProperty* tagParameter = parameters.findProperty(names::OutputImageTag);
     if (tagParameter == nullptr) tagParameter = parameters.findProperty(names::ImageTag);
-    WideString tag(u""_w);
-    if (tagParameter != nullptr) tagParameter->getPropertyValue().getString(tag);
-    if (!tag.isEmpty()) {
-      outputProperties->setProperty(names::ImageTag, tag.c_str(), false);
+    // A text parameter's characters are read in place; other values are written as text.
+    WideString tagCopy;
+    const unsigned short* tag = nullptr;
+    if (tagParameter != nullptr) {
+      const trel::Value& value = tagParameter->getPropertyValue();
+      if (const auto* text = value.as<trel::StringValue>()) {
+        tag = text->getChars();
+      } else {
+        value.getString(tagCopy);
+        tag = tagCopy.c_str();
+      }
+    }
+    if (tag != nullptr && tag[0] != 0) {
+      outputProperties->setProperty(names::ImageTag, tag, false);
       history.append(tag);
     } else {
       history.append(m_historyEntry);
