@@ -176,8 +176,19 @@ void CNodeImplBase::ClearChildren() {
   ReleaseSubtrees(dropped);
 }
 
-// Without room for the work list a node simply goes the ordinary way, by its destructor.
+namespace {
+
+/// The node goes with the reference being dropped and would take children down with it.
+bool goesWithChildren(const Ptr<iNode>& node) {
+  return node->getReferenceCount() == 1 && node->hasChildren();
+}
+
+}  // namespace
+
+// Without room for the work list a node simply goes the ordinary way, by its destructor. When
+// no node takes children with it, the list is not needed at all.
 void CNodeImplBase::ReleaseSubtrees(Array<Ptr<iNode>>& nodes) {
+  if (std::none_of(nodes.begin(), nodes.end(), goesWithChildren)) return;
   std::vector<Ptr<iNode>> pending;
   try {
     pending.reserve(nodes.getCount());
@@ -188,7 +199,7 @@ void CNodeImplBase::ReleaseSubtrees(Array<Ptr<iNode>>& nodes) {
   while (!pending.empty()) {
     const Ptr<iNode> node = std::move(pending.back());
     pending.pop_back();
-    if (node->getReferenceCount() != 1) continue;
+    if (!goesWithChildren(node)) continue;
     auto* storage = dynamic_cast<CNodeImplBase*>(node.get());
     if (storage == nullptr) continue;
     Array<Ptr<iNode>>& children = storage->m_children;
