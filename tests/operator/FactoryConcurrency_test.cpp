@@ -30,18 +30,25 @@ struct Outcome {
   std::string error;
 };
 
+/// Globals naming a master file whose one line leads to a library file with two libraries: the
+/// one given, then "Filters" made by the invert factory.
+void writeConfiguration(trel::test::TempDirectory& directory, trel::test::TestContext& globals,
+                        const std::string& library, const std::string& factoryClass) {
+  globals.setGlobal(
+      "FiltersConfigPath",
+      directory.write("filters.cfg",
+                      trel::test::libraryLine(library, factoryClass) +
+                          trel::test::libraryLine("Filters", "TestOperators.data.InvertFactory")));
+  globals.setGlobal("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
+                    directory.write("master.cfg", "FiltersConfigPath;master line;third;unused\n"));
+}
+
 TEST_F(FactoryConcurrency, SeveralThreadsFirstUseTheFactoryAtOnce) {
   constexpr int kThreads = 8;
   constexpr int kRequestsPerThread = 50;
   trel::test::TempDirectory directory;
   trel::test::TestContext globals;
-  globals.setGlobal(
-      "FiltersConfigPath",
-      directory.write("filters.cfg",
-                      trel::test::libraryLine("Other", "TestOperators.data.RefusingFactory") +
-                          trel::test::libraryLine("Filters", "TestOperators.data.InvertFactory")));
-  globals.setGlobal("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
-                    directory.write("master.cfg", "FiltersConfigPath;master line;third;unused\n"));
+  writeConfiguration(directory, globals, "Other", "TestOperators.data.RefusingFactory");
   const int created = trel::test::TestLibrary::invert().created;
   const long managers = trel::LeakDetector::liveCount("KorVane.data.SingleLibraryFactoryManager");
 
@@ -134,13 +141,7 @@ TEST_F(FactoryConcurrency, ALibraryFactoryUsesTheFactoryWhileThreadsWaitForIt) {
   const ReentrantLibraryClass reentrant;
   trel::test::TempDirectory directory;
   trel::test::TestContext globals;
-  globals.setGlobal(
-      "FiltersConfigPath",
-      directory.write("filters.cfg",
-                      trel::test::libraryLine("Reentrant", "TestOperators.data.ReentrantFactory") +
-                          trel::test::libraryLine("Filters", "TestOperators.data.InvertFactory")));
-  globals.setGlobal("/korvane/imaging/Imaging_MasterFactory_ConfigPath",
-                    directory.write("master.cfg", "FiltersConfigPath;master line;third;unused\n"));
+  writeConfiguration(directory, globals, "Reentrant", "TestOperators.data.ReentrantFactory");
   ASSERT_EQ(OperatorFactory::configureOperatorFactory(globals.context()), 0);
 
   std::vector<std::string> built(kThreads);
