@@ -12,15 +12,12 @@
 
 #include "examples/image-io/ImageFile.h"
 #include "tests/examples/Pictures.h"
+#include "tests/examples/ReadRefusal.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel::test {
 namespace {
-
-std::string testFile(const std::string& name) {
-  return std::string(TREL_TEST_FILES_DIR) + "/" + name;
-}
 
 /// The samples of the checked-in pictures: 16 x, 16 y, 200 - 8 (x + y) per channel.
 std::vector<unsigned> gradient(int width, int height, int channels) {
@@ -100,14 +97,7 @@ TEST(JpegFile, RefusesWhatItCannotHoldAndBrokenFiles) {
   for (const std::size_t size : {whole.size() - 20, std::size_t{100}}) {
     SCOPED_TRACE(size);
     const std::string cut = directory.write("cut.jpg", whole.substr(0, size));
-    try {
-      example::readImageFile(cut);
-      ADD_FAILURE() << "a cut JPEG was read";
-    } catch (const Exception& e) {
-      const std::string start = "Cannot read image file \"" + cut + "\": broken JPEG data: ";
-      EXPECT_EQ(std::string(e.what()).substr(0, start.size()), start);
-      EXPECT_GT(std::string(e.what()).size(), start.size()) << "the decoder's reason is missing";
-    }
+    expectReadRefused(cut, "broken JPEG data: *");
   }
 }
 

@@ -6,6 +6,7 @@
 #include "examples/image-io/ImageFile.h"
 #include "tests/examples/Pictures.h"
 #include "tests/examples/PngBytes.h"
+#include "tests/examples/ReadRefusal.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
@@ -153,21 +154,7 @@ TEST(PngFile, BrokenFilesAreRefusedWithTheFileNamed) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     directory.write("broken.png", c.file);
-    const std::string& problem = c.problem;
-    const std::string prefix = "Cannot read image file \"" + path + "\": ";
-    try {
-      example::readImageFile(path);
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      const std::string message = e.what();
-      if (problem.back() == '*') {
-        const std::string start = prefix + problem.substr(0, problem.size() - 1);
-        EXPECT_EQ(message.substr(0, start.size()), start);
-        EXPECT_GT(message.size(), start.size()) << "libpng's reason is missing";
-      } else {
-        EXPECT_EQ(message, prefix + problem);
-      }
-    }
+    expectReadRefused(path, c.problem);
   }
 }
 

@@ -9,15 +9,12 @@
 
 #include "examples/image-io/ImageFile.h"
 #include "tests/examples/Pictures.h"
+#include "tests/examples/ReadRefusal.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel::test {
 namespace {
-
-std::string testFile(const std::string& name) {
-  return std::string(TREL_TEST_FILES_DIR) + "/" + name;
-}
 
 std::vector<unsigned> samplesByFormula(int width, int height,
                                        unsigned (*sample)(unsigned x, unsigned y)) {
@@ -112,20 +109,7 @@ TEST(TiffFile, RefusesWhatTheImageModelCannotHoldAndBrokenFiles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string prefix = "Cannot read image file \"" + c.path + "\": ";
-    try {
-      example::readImageFile(c.path);
-      ADD_FAILURE() << "no exception";
-    } catch (const Exception& e) {
-      const std::string message = e.what();
-      if (c.problem.back() == '*') {
-        const std::string start = prefix + c.problem.substr(0, c.problem.size() - 1);
-        EXPECT_EQ(message.substr(0, start.size()), start);
-        EXPECT_GT(message.size(), start.size()) << "libtiff's reason is missing";
-      } else {
-        EXPECT_EQ(message, prefix + c.problem);
-      }
-    }
+    expectReadRefused(c.path, c.problem);
   }
 }
 
