@@ -6,6 +6,8 @@
 #include "host/run/DataRecord.h"
 #include "host/run/iContext.h"
 #include "tests/examples/ExamplePlugins.h"
+#include "tests/examples/PngBytes.h"
+#include "tests/support/TempDirectory.h"
 
 namespace trel::test {
 namespace {
@@ -118,6 +120,25 @@ TEST_F(ExampleComponents, ThresholdWithoutItsParameterFailsToInitialise) {
   EXPECT_THROW_MESSAGE(component->onInitialize(context()), Exception,
                        "Property 'Threshold Value' not found\n"
                        "ThresholdComponent::onInitialize(): Travoline exception caught");
+}
+
+TEST_F(ExampleComponents, ThresholdTakesAPngWithAGreyPalette) {
+  TempDirectory directory;
+  const std::string file = directory.write(
+      "palette.png", pngFile({3, 1, 8, 3}, {std::string("\x02\x00\x01", 3)},
+                             pngChunk("PLTE", std::string("\0\0\0\x5A\x5A\x5A\xC8\xC8\xC8", 9))));
+  Ptr<RasterImage> image(RasterImage::newInstance());
+  image->readFile(file);
+  image->getProperties()->setProperty(u"ImageTag"_w, u"palette"_w, false);
+  useInput("palette", "Create Sibling Image", "mask");
+  setParameter("Threshold Value", "90");
+  Ptr<DataRecord> record = recordOf({image});
+  runComponent("Example.ThresholdComponent", {record});
+  EXPECT_EQ(record->getOutcome(), 1);
+  const RasterImage& mask = imageAt(*record, 1);
+  EXPECT_EQ(mask.getPixelValue(0, 0, 0), 255.0);
+  EXPECT_EQ(mask.getPixelValue(1, 0, 0), 0.0);
+  EXPECT_EQ(mask.getPixelValue(2, 0, 0), 255.0);
 }
 
 TEST_F(ExampleComponents, ThresholdRefusesAValueThatIsNoDecimalNumberAtInitialisation) {
