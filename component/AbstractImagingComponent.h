@@ -19,7 +19,7 @@ class BaseOperator;
 class OperationInfo;
 
 class TREL_IMAGING_API AbstractImagingComponent : public trel::ComponentObject {
-  TREL_CLASS_IDENTITY(AbstractImagingComponent)
+  TREL_CLASS_IDENTITY(AbstractImagingComponent, public)
 
  public:
   using WideString = trel::BaseString<unsigned short>;

@@ -12,7 +12,7 @@
 #include "image/PixelDataType.h"
 
 class TREL_IMAGING_API AbstractImage : public BaseImage {
-  TREL_CLASS_IDENTITY(AbstractImage)
+  TREL_CLASS_IDENTITY(AbstractImage, public)
 
   AbstractImage();
   /// Copies the header; the node data of the source is not copied.

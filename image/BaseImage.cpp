@@ -11,12 +11,7 @@ const unsigned short* const kNoObjectName = nullptr;
 
 TREL_INTERFACE_IDENTITY(BaseImage, "BaseImage")
 
-const void* BaseImage::_SeekClassIdentity(const trel::ClassTag& tag) const {
-  if (tag == BaseImage::Tag) return static_cast<const BaseImage*>(this);
-  if (const void* node = trel::iNode::_SeekClassIdentity(tag)) return node;
-  if (tag == trel::CNodeImplBase::Tag) return static_cast<const trel::CNodeImplBase*>(this);
-  return nullptr;
-}
+TREL_SEEK_IDENTITY(BaseImage, trel::iNode, trel::CNodeImplBase)
 
 BaseImage::BaseImage() {
   s_instanceLeakDetector.Add(this, kNoObjectName);

@@ -14,7 +14,7 @@
 
 class TREL_IMAGING_API BaseImage : public NodeImpl<BaseImage, trel::iNode>,
                                    public trel::PooledObject {
-  TREL_CLASS_IDENTITY(BaseImage)
+  TREL_CLASS_IDENTITY(BaseImage, public)
 
   BaseImage();
   /// Copies nothing of the source, not even its node data.

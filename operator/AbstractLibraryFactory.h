@@ -7,7 +7,7 @@
 #include "operator/BaseOperatorFactory.h"
 
 class TREL_IMAGING_API AbstractLibraryFactory : public BaseOperatorFactory {
-  TREL_CLASS_IDENTITY(AbstractLibraryFactory)
+  TREL_CLASS_IDENTITY(AbstractLibraryFactory, public)
 
   ~AbstractLibraryFactory() override;
 

@@ -7,7 +7,7 @@
 #include "operator/BaseOperator.h"
 
 class TREL_IMAGING_API AbstractOperator : public BaseOperator {
-  TREL_CLASS_IDENTITY(AbstractOperator)
+  TREL_CLASS_IDENTITY(AbstractOperator, public)
 
   ~AbstractOperator() override;
 

@@ -26,7 +26,7 @@ enum OperatorStateType : std::int32_t {
 };
 
 class TREL_IMAGING_API BaseOperator : public trel::CountedObject {
-  TREL_CLASS_IDENTITY(BaseOperator)
+  TREL_CLASS_IDENTITY(BaseOperator, public)
 
   using NodeList = trel::Array<trel::Ptr<trel::iNode>>;
   using ExpressionList = trel::Array<trel::Ptr<trel::iExpression>>;

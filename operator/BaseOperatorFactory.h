@@ -11,7 +11,7 @@
 class BaseOperator;
 
 class TREL_IMAGING_API BaseOperatorFactory : public trel::CountedObject {
-  TREL_CLASS_IDENTITY(BaseOperatorFactory)
+  TREL_CLASS_IDENTITY(BaseOperatorFactory, public)
 
   ~BaseOperatorFactory() override;
 

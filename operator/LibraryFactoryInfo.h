@@ -8,8 +8,7 @@
 #include "image/ImagingExport.h"
 
 class TREL_IMAGING_API LibraryFactoryInfo : public trel::CountedObject {
-  TREL_CLASS_IDENTITY(LibraryFactoryInfo)
-  TREL_INSTANTIABLE_DELETE(LibraryFactoryInfo)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(LibraryFactoryInfo, public)
 
   /// All four names unset.
   LibraryFactoryInfo();

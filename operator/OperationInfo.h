@@ -9,8 +9,7 @@
 #include "image/ImagingExport.h"
 
 class TREL_IMAGING_API OperationInfo : public trel::CountedObject {
-  TREL_CLASS_IDENTITY(OperationInfo)
-  TREL_INSTANTIABLE_DELETE(OperationInfo)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(OperationInfo, public)
 
   using WideString = trel::BaseString<unsigned short>;
 

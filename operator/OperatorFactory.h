@@ -13,7 +13,7 @@
 #include "operator/BaseOperatorFactory.h"
 
 class TREL_IMAGING_API OperatorFactory : public BaseOperatorFactory {
-  TREL_CLASS_IDENTITY(OperatorFactory)
+  TREL_CLASS_IDENTITY(OperatorFactory, public)
 
   using WideString = trel::BaseString<unsigned short>;
   using PathList = trel::Array<WideString>;

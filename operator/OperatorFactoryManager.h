@@ -11,8 +11,7 @@
 class FactoryState;
 
 class TREL_IMAGING_API OperatorFactoryManager : public OperatorFactory {
-  TREL_CLASS_IDENTITY(OperatorFactoryManager)
-  TREL_INSTANTIABLE_DELETE(OperatorFactoryManager)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(OperatorFactoryManager, public)
 
   /// No library managers, not initialised.
   OperatorFactoryManager();

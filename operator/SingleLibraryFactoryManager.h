@@ -14,8 +14,7 @@
 #include "operator/LibraryFactoryInfo.h"
 
 class TREL_IMAGING_API SingleLibraryFactoryManager : public BaseOperatorFactory {
-  TREL_CLASS_IDENTITY(SingleLibraryFactoryManager)
-  TREL_INSTANTIABLE_DELETE(SingleLibraryFactoryManager)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(SingleLibraryFactoryManager, public)
 
   using ManagerList = trel::Array<trel::Ptr<SingleLibraryFactoryManager>>;
   using PathList = trel::Array<trel::BaseString<unsigned short>>;

@@ -7,8 +7,7 @@
 namespace example {
 
 class IdentityComponent : public OneInputComponent {
-  TREL_CLASS_IDENTITY(IdentityComponent)
-  TREL_INSTANTIABLE_DELETE(IdentityComponent)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(IdentityComponent, public)
 
   IdentityComponent();
   IdentityComponent(const IdentityComponent& that) = default;

@@ -7,8 +7,7 @@
 namespace example {
 
 class InvertComponent : public OneInputComponent {
-  TREL_CLASS_IDENTITY(InvertComponent)
-  TREL_INSTANTIABLE_DELETE(InvertComponent)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(InvertComponent, public)
 
   InvertComponent();
   InvertComponent(const InvertComponent& that) = default;

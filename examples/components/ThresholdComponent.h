@@ -8,8 +8,7 @@
 namespace example {
 
 class ThresholdComponent : public OneInputComponent {
-  TREL_CLASS_IDENTITY(ThresholdComponent)
-  TREL_INSTANTIABLE_DELETE(ThresholdComponent)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(ThresholdComponent, public)
 
   ThresholdComponent();
   ThresholdComponent(const ThresholdComponent& that) = default;

@@ -10,8 +10,7 @@
 namespace example {
 
 class ExampleOperatorFactory : public AbstractLibraryFactory {
-  TREL_CLASS_IDENTITY(ExampleOperatorFactory)
-  TREL_INSTANTIABLE_DELETE(ExampleOperatorFactory)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(ExampleOperatorFactory, public)
 
   ExampleOperatorFactory();
   ExampleOperatorFactory(const ExampleOperatorFactory& that) = default;

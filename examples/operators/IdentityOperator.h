@@ -8,8 +8,7 @@
 namespace example {
 
 class IdentityOperator : public AbstractOperator {
-  TREL_CLASS_IDENTITY(IdentityOperator)
-  TREL_INSTANTIABLE_DELETE(IdentityOperator)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(IdentityOperator, public)
 
   IdentityOperator();
   IdentityOperator(const IdentityOperator& that) = default;

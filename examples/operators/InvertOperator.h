@@ -9,8 +9,7 @@
 namespace example {
 
 class InvertOperator : public AbstractOperator {
-  TREL_CLASS_IDENTITY(InvertOperator)
-  TREL_INSTANTIABLE_DELETE(InvertOperator)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(InvertOperator, public)
 
   InvertOperator();
   InvertOperator(const InvertOperator& that) = default;

@@ -9,8 +9,7 @@
 namespace example {
 
 class ThresholdOperator : public AbstractOperator {
-  TREL_CLASS_IDENTITY(ThresholdOperator)
-  TREL_INSTANTIABLE_DELETE(ThresholdOperator)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(ThresholdOperator, public)
 
   ThresholdOperator();
   ThresholdOperator(const ThresholdOperator& that) = default;

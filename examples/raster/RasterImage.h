@@ -22,8 +22,7 @@ struct PixelBuffer;
 /// The intensity range is computed from the pixels when it is asked for; after writing through
 /// getPixelData or pixelBytes, call computePixelIntensityRange if it was asked for meanwhile.
 class EXAMPLE_RASTER_API RasterImage : public AbstractImage {
-  TREL_CLASS_IDENTITY(RasterImage)
-  TREL_INSTANTIABLE_DELETE(RasterImage)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(RasterImage, public)
 
   RasterImage();
   /// Copies the header and the pixels; node data is not copied.

@@ -1,8 +1,11 @@
-// The identity every library class carries: tag, class object, leak detector, identity search,
-// leak-detector registration, clone and newInstance. Written once here; each class declares it
-// with TREL_CLASS_IDENTITY in its body, implements it with one of the TREL_*_IDENTITY macros in
-// its source file, and has its statics defined with TREL_CLASS_STATICS where the library keeps
-// all its static objects.
+// Class identity: tag, class object, leak detector, identity search, leak-detector registration,
+// clone, newInstance and deleteInstance, written once here for every class. A class declares it
+// in its body with TREL_CLASS_IDENTITY or TREL_INSTANTIABLE_CLASS_IDENTITY (a class without a
+// class object with one of the tag macros of host/core/TagIdentity.h), implements it in its
+// source file with TREL_INTERFACE_IDENTITY or TREL_INSTANTIABLE_IDENTITY and TREL_SEEK_IDENTITY,
+// and has its statics defined with TREL_CLASS_STATICS where its library keeps its static
+// objects. A header-only class uses TREL_INLINE_CLASS_IDENTITY or
+// TREL_INLINE_INSTANTIABLE_IDENTITY alone. Every body macro ends in the access it is given.
 #pragma once
 
 #include <new>
@@ -66,26 +69,31 @@ void deleteInstance(T* object) {
 
 }  // namespace trel::identity
 
-/// Declares the identity members in a class body. Leaves the access at public.
-#define TREL_CLASS_IDENTITY(T)                                                \
- public:                                                                      \
-  static const ::trel::ClassTagDecl Tag;                                      \
-  static ::trel::ClassImp<T> m_class;                                         \
-  static ::trel::LeakDetector m_leakDetector;                                 \
-  const ::trel::ClassTag& getClassTag() const override;                       \
-  const ::trel::Class& getClass() const override;                             \
-  ::trel::Object* clone() const override;                                     \
-  static T* newInstance();                                                    \
-                                                                              \
- protected:                                                                   \
-  const void* _SeekClassIdentity(const ::trel::ClassTag& tag) const override; \
-  void AddToLeakDetector() override;                                          \
-  void RemoveFromLeakDetector() override;                                     \
-                                                                              \
- public:
+#define TREL_CLASS_IDENTITY_MEMBERS_(T)           \
+ public:                                          \
+  static ::trel::ClassImp<T> m_class;             \
+  static ::trel::LeakDetector m_leakDetector;     \
+  const ::trel::Class& getClass() const override; \
+  ::trel::Object* clone() const override;         \
+  static T* newInstance();                        \
+                                                  \
+ protected:                                       \
+  void AddToLeakDetector() override;              \
+  void RemoveFromLeakDetector() override;
 
-/// Declares deleteInstance for a class that newInstance and clone can make.
-#define TREL_INSTANTIABLE_DELETE(T) void deleteInstance() override;
+/// Body of a class with a class object: its tag, class object and leak detector, and the
+/// operations the host calls on them; then the access ACCESS. Interface classes use it as it is.
+#define TREL_CLASS_IDENTITY(T, ACCESS) \
+  TREL_CLASS_IDENTITY_MEMBERS_(T)      \
+  TREL_OBJECT_TAG_IDENTITY(T, ACCESS)
+
+/// Body of a class that newInstance and clone can make, which also returns its own storage.
+#define TREL_INSTANTIABLE_CLASS_IDENTITY(T, ACCESS) \
+  TREL_CLASS_IDENTITY_MEMBERS_(T)                   \
+                                                    \
+ public:                                            \
+  void deleteInstance() override;                   \
+  TREL_OBJECT_TAG_IDENTITY(T, ACCESS)
 
 #define TREL_COMMON_IDENTITY_(T, NAME)             \
   const ::trel::ClassTag& T::getClassTag() const { \
@@ -124,15 +132,67 @@ void deleteInstance(T* object) {
     ::trel::identity::deleteInstance<T>(this); \
   }
 
-/// The identity search of a class with one library base: its own tag, then the base's answer.
-#define TREL_SEEK_IDENTITY(T, BASE)                                      \
-  const void* T::_SeekClassIdentity(const ::trel::ClassTag& tag) const { \
-    if (tag == T::Tag) return static_cast<const T*>(this);               \
-    return BASE::_SeekClassIdentity(tag);                                \
-  }
-
 /// Defines the three statics of a class, in their order: tag, class object, leak detector.
 #define TREL_CLASS_STATICS(T, TAG_TEXT)        \
   const ::trel::ClassTagDecl T::Tag(TAG_TEXT); \
   ::trel::ClassImp<T> T::m_class;              \
   ::trel::LeakDetector T::m_leakDetector(TAG_TEXT, false);
+
+#define TREL_INLINE_IDENTITY_(T, TAG_TEXT, NAME, ...)                          \
+ public:                                                                       \
+  static inline const ::trel::ClassTagDecl Tag{TAG_TEXT};                      \
+  static inline ::trel::ClassImp<T> m_class;                                   \
+  static inline ::trel::LeakDetector m_leakDetector{TAG_TEXT, false};          \
+  const ::trel::ClassTag& getClassTag() const override {                       \
+    return Tag;                                                                \
+  }                                                                            \
+  const ::trel::Class& getClass() const override {                             \
+    return m_class;                                                            \
+  }                                                                            \
+                                                                               \
+ protected:                                                                    \
+  const void* _SeekClassIdentity(const ::trel::ClassTag& tag) const override { \
+    if (tag == Tag) return static_cast<const T*>(this);                        \
+    TREL_SEEK_IN_BASES_(__VA_ARGS__)                                           \
+    return nullptr;                                                            \
+  }                                                                            \
+  void AddToLeakDetector() override {                                          \
+    m_leakDetector.Add(this, NAME);                                            \
+  }                                                                            \
+  void RemoveFromLeakDetector() override {                                     \
+    m_leakDetector.Sub(this);                                                  \
+  }
+
+/// Body of a header-only interface class: everything of TREL_CLASS_IDENTITY and its source
+/// macros defined in place, the statics as inline variables, so that every program including
+/// the header shares one class object. The variadic arguments are the bases' identity searches
+/// to defer to, in order; then the access ACCESS.
+#define TREL_INLINE_CLASS_IDENTITY(T, TAG_TEXT, NAME, ACCESS, ...) \
+  TREL_INLINE_IDENTITY_(T, TAG_TEXT, NAME, __VA_ARGS__)            \
+                                                                   \
+ public:                                                           \
+  ::trel::Object* clone() const override {                         \
+    ::trel::identity::refuseClone(Tag);                            \
+  }                                                                \
+  static T* newInstance() {                                        \
+    ::trel::identity::refuseNewInstance(Tag);                      \
+  }                                                                \
+                                                                   \
+  ACCESS:
+
+/// Body of a header-only class that newInstance and clone can make.
+#define TREL_INLINE_INSTANTIABLE_IDENTITY(T, TAG_TEXT, NAME, ACCESS, ...) \
+  TREL_INLINE_IDENTITY_(T, TAG_TEXT, NAME, __VA_ARGS__)                   \
+                                                                          \
+ public:                                                                  \
+  ::trel::Object* clone() const override {                                \
+    return ::trel::identity::clone<T>(*this);                             \
+  }                                                                       \
+  static T* newInstance() {                                               \
+    return ::trel::identity::newInstance<T>();                            \
+  }                                                                       \
+  void deleteInstance() override {                                        \
+    ::trel::identity::deleteInstance<T>(this);                            \
+  }                                                                       \
+                                                                          \
+  ACCESS:

@@ -5,27 +5,14 @@
 
 namespace trel {
 
-const ClassTagDecl DynamicObject::Tag("trel.DynamicObject");
-const ClassTagDecl iHaveProperties::Tag("trel.iHaveProperties");
-const ClassTagDecl iComponent::Tag("trel.iComponent");
-const ClassTagDecl ComponentObject::Tag("trel.ComponentObject");
-
 PooledObject::~PooledObject() = default;
 
 void DynamicObject::FinalConstruct() {}
 
-TREL_SEEK_IDENTITY(DynamicObject, CountedObject)
-TREL_SEEK_IDENTITY(iHaveProperties, CountedObject)
-TREL_SEEK_IDENTITY(iComponent, CountedObject)
+TREL_TAG_DEFINITION(DynamicObject, "trel.DynamicObject", CountedObject)
+TREL_TAG_DEFINITION(iHaveProperties, "trel.iHaveProperties", CountedObject)
+TREL_TAG_DEFINITION(iComponent, "trel.iComponent", CountedObject)
 
-const ClassTag& ComponentObject::getClassTag() const {
-  return Tag;
-}
-
-const void* ComponentObject::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == Tag) return this;
-  if (const void* found = iComponent::_SeekClassIdentity(tag)) return found;
-  return DynamicObject::_SeekClassIdentity(tag);
-}
+TREL_OBJECT_TAG_DEFINITION(ComponentObject, "trel.ComponentObject", iComponent, DynamicObject)
 
 }  // namespace trel

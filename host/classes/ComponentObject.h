@@ -25,47 +25,30 @@ class TREL_HOST_API PooledObject {
 
 /// An object that does some of its construction after the constructor.
 class TREL_HOST_API DynamicObject : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(DynamicObject, public)
   /// Second-stage construction; the default has nothing to do.
   virtual void FinalConstruct();
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 /// Objects that carry a property collection.
 class TREL_HOST_API iHaveProperties : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(iHaveProperties, public)
   virtual bool hasProperties() const = 0;
   virtual iPropertyCollection* getProperties() = 0;
   virtual const iPropertyCollection* getProperties() const = 0;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 /// A pipeline component as the host drives it.
 class TREL_HOST_API iComponent : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(iComponent, public)
   virtual ComponentState onInitialize(iContext* context) = 0;
   virtual ComponentState onProcess(iContext* context, iDataRecord* record) = 0;
   virtual void onFinalize(iContext* context) = 0;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 /// The base of every component implementation.
 class TREL_HOST_API ComponentObject : public iComponent, public DynamicObject {
- public:
-  static const ClassTagDecl Tag;
-  const ClassTag& getClassTag() const override;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
+  TREL_OBJECT_TAG_IDENTITY(ComponentObject, public)
 };
 
 }  // namespace trel

@@ -8,12 +8,8 @@
 
 namespace trel {
 
-const ClassTagDecl Object::Tag("trel.Object");
-const ClassTagDecl CountedObject::Tag("trel.CountedObject");
-
-const ClassTag& Object::getClassTag() const {
-  return Tag;
-}
+TREL_OBJECT_TAG_DEFINITION(Object, "trel.Object")
+TREL_OBJECT_TAG_DEFINITION(CountedObject, "trel.CountedObject", Object)
 
 bool Object::isA(const ClassTag& tag) const {
   return _SeekClassIdentity(tag) != nullptr;
@@ -73,10 +69,6 @@ void Object::operator delete(void* block) noexcept {
   AllocBase::_free(block);
 }
 
-const void* Object::_SeekClassIdentity(const ClassTag& tag) const {
-  return tag == Object::Tag ? this : nullptr;
-}
-
 void Object::AddToLeakDetector() {}
 
 void Object::RemoveFromLeakDetector() {}
@@ -93,15 +85,6 @@ int CountedObject::release() {
   return count;
 }
 
-const ClassTag& CountedObject::getClassTag() const {
-  return Tag;
-}
-
 CountedObject::~CountedObject() = default;
-
-const void* CountedObject::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == CountedObject::Tag) return this;
-  return Object::_SeekClassIdentity(tag);
-}
 
 }  // namespace trel

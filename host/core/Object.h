@@ -7,6 +7,7 @@
 #include <new>
 
 #include "host/core/Export.h"
+#include "host/core/TagIdentity.h"
 
 namespace trel {
 
@@ -93,22 +94,17 @@ class TREL_HOST_API Object {
 /// Reference counting. A new object has count 0 until the first counted reference takes it, and
 /// is destroyed when the count falls back to 0. A copy keeps its own count.
 class TREL_HOST_API CountedObject : public Object {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(CountedObject, public)
 
   int addRef() override;
   int release() override;
   int getReferenceCount() const { return m_refCount.load(std::memory_order_relaxed); }
-
-  const ClassTag& getClassTag() const override;
 
  protected:
   CountedObject() = default;
   CountedObject(const CountedObject&) : Object() {}
   CountedObject& operator=(const CountedObject&) { return *this; }
   ~CountedObject() override;
-
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   std::atomic<int> m_refCount{0};

@@ -7,15 +7,9 @@
 
 namespace trel {
 
-const ClassTagDecl ParsedExpression::Tag("trel.ParsedExpression");
-
 ParsedExpression::ParsedExpression(const BaseString<unsigned short>& text,
                                    Ptr<ConditionNode> condition)
     : m_text(text), m_condition(std::move(condition)) {}
-
-const ClassTag& ParsedExpression::getClassTag() const {
-  return Tag;
-}
 
 bool ParsedExpression::evaluateCondition(ExpressionContext* context) const {
   if (context != nullptr) return m_condition->evaluate(*context);
@@ -23,6 +17,6 @@ bool ParsedExpression::evaluateCondition(ExpressionContext* context) const {
   return m_condition->evaluate(nothing);
 }
 
-TREL_SEEK_IDENTITY(ParsedExpression, iExpression)
+TREL_OBJECT_TAG_DEFINITION(ParsedExpression, "trel.ParsedExpression", iExpression)
 
 }  // namespace trel

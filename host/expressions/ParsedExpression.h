@@ -9,18 +9,13 @@
 namespace trel {
 
 class ParsedExpression final : public iExpression {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(ParsedExpression, public)
 
   ParsedExpression(const BaseString<unsigned short>& text, Ptr<ConditionNode> condition);
 
-  const ClassTag& getClassTag() const override;
   /// A null context is one without node or properties: every property is missing.
   bool evaluateCondition(ExpressionContext* context) const override;
   const BaseString<unsigned short>& getText() const override { return m_text; }
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   BaseString<unsigned short> m_text;

@@ -9,8 +9,6 @@
 
 namespace trel {
 
-const ClassTagDecl iExpression::Tag("trel.iExpression");
-
 ExpressionContext::ExpressionContext(iContext* context, iNode* node,
                                      iPropertyCollection* properties, iRandom*, iRunnerSoap*)
     : m_context(context), m_node(node), m_properties(properties) {}
@@ -24,6 +22,6 @@ iPropertyCollection* ExpressionContext::getProperties() const {
   return m_node->getProperties();
 }
 
-TREL_SEEK_IDENTITY(iExpression, CountedObject)
+TREL_TAG_DEFINITION(iExpression, "trel.iExpression", CountedObject)
 
 }  // namespace trel

@@ -36,15 +36,11 @@ class TREL_HOST_API ExpressionContext {
 };
 
 class TREL_HOST_API iExpression : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(iExpression, public)
   /// True when the condition holds for the context's node; may raise.
   virtual bool evaluateCondition(ExpressionContext* context) const = 0;
   /// The text the expression was parsed from.
   virtual const BaseString<unsigned short>& getText() const = 0;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 class TREL_HOST_API qzExpressionParser {

@@ -5,10 +5,7 @@
 
 namespace trel {
 
-const ClassTagDecl iByteOutputStream::Tag("trel.iByteOutputStream");
-const ClassTagDecl iByteInputStream::Tag("trel.iByteInputStream");
-
-TREL_SEEK_IDENTITY(iByteOutputStream, CountedObject)
-TREL_SEEK_IDENTITY(iByteInputStream, CountedObject)
+TREL_TAG_DEFINITION(iByteOutputStream, "trel.iByteOutputStream", CountedObject)
+TREL_TAG_DEFINITION(iByteInputStream, "trel.iByteInputStream", CountedObject)
 
 }  // namespace trel

@@ -12,8 +12,7 @@
 namespace trel {
 
 class TREL_HOST_API iByteOutputStream : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(iByteOutputStream, public)
   /// Writes `length` bytes; returns how many were written.
   virtual unsigned int writeBytes(const void* data, unsigned int length) = 0;
 
@@ -32,16 +31,13 @@ class TREL_HOST_API iByteOutputStream : public virtual CountedObject {
   }
 
  protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
-
   /// Free storage that write() may fill, from m_windowAt up to m_windowEnd; none by default.
   unsigned char* m_windowAt = nullptr;
   unsigned char* m_windowEnd = nullptr;
 };
 
 class TREL_HOST_API iByteInputStream : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(iByteInputStream, public)
   /// Reads up to `length` bytes; returns how many were delivered, fewer meaning the end.
   virtual unsigned int readBytes(void* buffer, unsigned int length) = 0;
 
@@ -57,8 +53,6 @@ class TREL_HOST_API iByteInputStream : public virtual CountedObject {
   }
 
  protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
-
   /// Unread bytes that read() may take, from m_windowAt up to m_windowEnd; none by default.
   const unsigned char* m_windowAt = nullptr;
   const unsigned char* m_windowEnd = nullptr;

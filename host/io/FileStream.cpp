@@ -11,9 +11,6 @@
 
 namespace trel {
 
-const ClassTagDecl FileOutputStream::Tag("trel.FileOutputStream");
-const ClassTagDecl FileInputStream::Tag("trel.FileInputStream");
-
 namespace {
 
 std::string reason(int error) {
@@ -38,10 +35,6 @@ FileOutputStream::~FileOutputStream() {
   if (m_file != nullptr) std::fclose(m_file);
 }
 
-const ClassTag& FileOutputStream::getClassTag() const {
-  return Tag;
-}
-
 unsigned int FileOutputStream::writeBytes(const void* data, unsigned int length) {
   if (m_file == nullptr) throw Exception(u"File '%ls' is already closed"_w, m_path.c_str());
   if (length == 0) return 0;
@@ -62,17 +55,13 @@ void FileOutputStream::close() {
   }
 }
 
-TREL_SEEK_IDENTITY(FileOutputStream, iByteOutputStream)
+TREL_OBJECT_TAG_DEFINITION(FileOutputStream, "trel.FileOutputStream", iByteOutputStream)
 
 FileInputStream::FileInputStream(const BaseString<unsigned short>& path)
     : m_path(path), m_file(openFile(path, "rb", "reading")) {}
 
 FileInputStream::~FileInputStream() {
   if (m_file != nullptr) std::fclose(m_file);
-}
-
-const ClassTag& FileInputStream::getClassTag() const {
-  return Tag;
 }
 
 unsigned int FileInputStream::readBytes(void* buffer, unsigned int length) {
@@ -85,6 +74,6 @@ unsigned int FileInputStream::readBytes(void* buffer, unsigned int length) {
   return static_cast<unsigned int>(count);
 }
 
-TREL_SEEK_IDENTITY(FileInputStream, iByteInputStream)
+TREL_OBJECT_TAG_DEFINITION(FileInputStream, "trel.FileInputStream", iByteInputStream)
 
 }  // namespace trel

@@ -13,22 +13,17 @@ namespace trel {
 /// Creates or truncates the file. The file is closed by close() or by the destructor, which
 /// cannot report a failure: call close() to learn that everything reached the file.
 class TREL_HOST_API FileOutputStream : public iByteOutputStream {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(FileOutputStream, public)
 
   explicit FileOutputStream(const BaseString<unsigned short>& path);
   FileOutputStream(const FileOutputStream&) = delete;
   FileOutputStream& operator=(const FileOutputStream&) = delete;
   ~FileOutputStream() override;
 
-  const ClassTag& getClassTag() const override;
   /// Writes every byte or raises; returns `length`.
   unsigned int writeBytes(const void* data, unsigned int length) override;
   /// Flushes and closes; raises when the data could not be written. Later writes raise.
   void close();
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   BaseString<unsigned short> m_path;
@@ -36,20 +31,15 @@ class TREL_HOST_API FileOutputStream : public iByteOutputStream {
 };
 
 class TREL_HOST_API FileInputStream : public iByteInputStream {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(FileInputStream, public)
 
   explicit FileInputStream(const BaseString<unsigned short>& path);
   FileInputStream(const FileInputStream&) = delete;
   FileInputStream& operator=(const FileInputStream&) = delete;
   ~FileInputStream() override;
 
-  const ClassTag& getClassTag() const override;
   /// Delivers up to `length` bytes; fewer at the end of the file. A read error raises.
   unsigned int readBytes(void* buffer, unsigned int length) override;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   BaseString<unsigned short> m_path;

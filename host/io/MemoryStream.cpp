@@ -9,9 +9,6 @@
 
 namespace trel {
 
-const ClassTagDecl MemoryOutputStream::Tag("trel.MemoryOutputStream");
-const ClassTagDecl MemoryInputStream::Tag("trel.MemoryInputStream");
-
 namespace {
 
 /// The compact codec moves one, two, four or eight bytes per call; copies of those sizes are
@@ -59,10 +56,6 @@ MemoryOutputStream::MemoryOutputStream() = default;
 
 MemoryOutputStream::~MemoryOutputStream() = default;
 
-const ClassTag& MemoryOutputStream::getClassTag() const {
-  return Tag;
-}
-
 unsigned int MemoryOutputStream::writeBytes(const void* data, unsigned int length) {
   if (data == nullptr && length > 0) throw Exception("Cannot write bytes from a NULL buffer");
   settleCount();
@@ -87,7 +80,7 @@ void MemoryOutputStream::openWindow() {
   m_windowEnd = data == nullptr ? nullptr : data + m_bytes.getCapacity();
 }
 
-TREL_SEEK_IDENTITY(MemoryOutputStream, iByteOutputStream)
+TREL_OBJECT_TAG_DEFINITION(MemoryOutputStream, "trel.MemoryOutputStream", iByteOutputStream)
 
 MemoryInputStream::MemoryInputStream(const void* data, unsigned int length) {
   if (data == nullptr && length > 0) throw Exception("Cannot read bytes from a NULL buffer");
@@ -101,10 +94,6 @@ MemoryInputStream::MemoryInputStream(const Array<unsigned char>& bytes) {
 }
 
 MemoryInputStream::~MemoryInputStream() = default;
-
-const ClassTag& MemoryInputStream::getClassTag() const {
-  return Tag;
-}
 
 void MemoryInputStream::reset(const Array<unsigned char>& bytes) {
   m_bytes.clear();
@@ -127,6 +116,6 @@ unsigned int MemoryInputStream::readBytes(void* buffer, unsigned int length) {
   return count;
 }
 
-TREL_SEEK_IDENTITY(MemoryInputStream, iByteInputStream)
+TREL_OBJECT_TAG_DEFINITION(MemoryInputStream, "trel.MemoryInputStream", iByteInputStream)
 
 }  // namespace trel

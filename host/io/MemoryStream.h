@@ -10,15 +10,13 @@
 namespace trel {
 
 class TREL_HOST_API MemoryOutputStream final : public iByteOutputStream {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(MemoryOutputStream, public)
 
   MemoryOutputStream();
   MemoryOutputStream(const MemoryOutputStream&) = delete;
   MemoryOutputStream& operator=(const MemoryOutputStream&) = delete;
   ~MemoryOutputStream() override;
 
-  const ClassTag& getClassTag() const override;
   /// Appends every byte; returns `length`. Storage that cannot be had raises MemoryException.
   unsigned int writeBytes(const void* data, unsigned int length) override;
 
@@ -30,9 +28,6 @@ class TREL_HOST_API MemoryOutputStream final : public iByteOutputStream {
   unsigned int getSize() const { return getBytes().getCount(); }
   /// Forgets what was written; the storage is kept for reuse.
   void clear();
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   /// Counts the bytes written into the window.
@@ -46,8 +41,7 @@ class TREL_HOST_API MemoryOutputStream final : public iByteOutputStream {
 
 /// Reads a copy of the bytes it was made from, so the caller's buffer may go away at once.
 class TREL_HOST_API MemoryInputStream final : public iByteInputStream {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(MemoryInputStream, public)
 
   MemoryInputStream(const void* data, unsigned int length);
   explicit MemoryInputStream(const Array<unsigned char>& bytes);
@@ -55,7 +49,6 @@ class TREL_HOST_API MemoryInputStream final : public iByteInputStream {
   MemoryInputStream& operator=(const MemoryInputStream&) = delete;
   ~MemoryInputStream() override;
 
-  const ClassTag& getClassTag() const override;
   /// Delivers up to `length` bytes from the current position; fewer (down to 0) at the end.
   unsigned int readBytes(void* buffer, unsigned int length) override;
 
@@ -66,9 +59,6 @@ class TREL_HOST_API MemoryInputStream final : public iByteInputStream {
     return static_cast<unsigned int>(m_windowAt - m_bytes.getData());
   }
   unsigned int getRemaining() const { return static_cast<unsigned int>(m_windowEnd - m_windowAt); }
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   /// The window spans every byte: the position is its start.

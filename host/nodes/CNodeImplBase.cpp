@@ -17,7 +17,7 @@
 
 namespace trel {
 
-const ClassTagDecl CNodeImplBase::Tag("trel.CNodeImplBase");
+TREL_TAG_DEFINITION(CNodeImplBase, "trel.CNodeImplBase")
 const unsigned short* const CNodeImplBase::NullNodeMsg = u"The node is null"_w;
 const unsigned short* const CNodeImplBase::OwnParentErrMsg =
     u"A node cannot become its own ancestor"_w;

@@ -38,8 +38,7 @@ class TREL_HOST_API cppNodeQName {
 TREL_HOST_API extern const unsigned short* const ClassName_NodeImpl;
 
 class TREL_HOST_API CNodeImplBase {
- public:
-  static const ClassTagDecl Tag;
+  TREL_ROOT_TAG_IDENTITY(CNodeImplBase, public)
   /// Message for a null node given to a child operation.
   static const unsigned short* const NullNodeMsg;
   /// Message for a node that would become its own ancestor.

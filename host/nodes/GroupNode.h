@@ -9,8 +9,7 @@
 namespace trel {
 
 class TREL_HOST_API GroupNode : public Node {
-  TREL_CLASS_IDENTITY(GroupNode)
-  TREL_INSTANTIABLE_DELETE(GroupNode)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(GroupNode, public)
 
   GroupNode();
   GroupNode(const GroupNode& other);

@@ -11,8 +11,7 @@
 namespace trel {
 
 class TREL_HOST_API Node : public iNode, public CNodeImplBase {
-  TREL_CLASS_IDENTITY(Node)
-  TREL_INSTANTIABLE_DELETE(Node)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(Node, public)
 
   Node();
   /// A deep copy without a parent.

@@ -6,8 +6,6 @@
 
 namespace trel {
 
-const ClassTagDecl iNode::Tag("trel.iNode");
-
 void NodeReferenceSet::add(iNode* node) {
   m_nodes.append(Ptr<iNode>(node));
 }
@@ -16,10 +14,6 @@ void PropertyReferenceSet::add(iProperty* property) {
   m_properties.append(Ptr<iProperty>(property));
 }
 
-const ClassTag& iNode::getClassTag() const {
-  return Tag;
-}
-
-TREL_SEEK_IDENTITY(iNode, iHaveProperties)
+TREL_OBJECT_TAG_DEFINITION(iNode, "trel.iNode", iHaveProperties)
 
 }  // namespace trel

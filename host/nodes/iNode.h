@@ -39,12 +39,9 @@ class TREL_HOST_API PropertyReferenceSet {
   Array<Ptr<iProperty>> m_properties;
 };
 
+/// A node class that gives no tag of its own presents itself as an iNode.
 class TREL_HOST_API iNode : public iHaveProperties {
- public:
-  static const ClassTagDecl Tag;
-
-  /// A node class that gives no tag of its own presents itself as an iNode.
-  const ClassTag& getClassTag() const override;
+  TREL_OBJECT_TAG_IDENTITY(iNode, public)
 
   virtual const unsigned short* getName() const = 0;
   virtual const unsigned short* getNamePrefix() const = 0;
@@ -86,9 +83,6 @@ class TREL_HOST_API iNode : public iHaveProperties {
                                       iNode* relativeTo) const = 0;
   /// Stores the parent link only; neither parent is told and no reference is taken.
   virtual void setParent(const iNode* parent) = 0;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 }  // namespace trel

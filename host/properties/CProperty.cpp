@@ -7,9 +7,6 @@
 
 namespace trel {
 
-const ClassTagDecl CProperty::Tag("trel.CProperty");
-LeakDetector CProperty::m_leakDetector("trel.CProperty", false);
-
 namespace {
 
 constexpr std::size_t kAlignment = alignof(std::max_align_t);
@@ -131,10 +128,6 @@ void CProperty::setPropertyText(const unsigned short* text) {
       [&] { return new StringValue(text); });
 }
 
-const ClassTag& CProperty::getClassTag() const {
-  return Tag;
-}
-
 const unsigned short* CProperty::getPropertyName() const {
   return m_name;
 }
@@ -158,18 +151,6 @@ void CProperty::getValues(iContext*, const iPropertyCollection*, void*,
   }
 }
 
-const void* CProperty::_SeekClassIdentity(const ClassTag& tag) const {
-  if (tag == CProperty::Tag) return static_cast<const CProperty*>(this);
-  if (const void* found = iProperty::_SeekClassIdentity(tag)) return found;
-  return iParameter::_SeekClassIdentity(tag);
-}
-
-void CProperty::AddToLeakDetector() {
-  m_leakDetector.Add(this, "trel.CProperty");
-}
-
-void CProperty::RemoveFromLeakDetector() {
-  m_leakDetector.Sub(this);
-}
+TREL_COUNTED_TAG_DEFINITION(CProperty, "trel.CProperty", "trel.CProperty", iProperty, iParameter)
 
 }  // namespace trel

@@ -16,9 +16,7 @@
 namespace trel {
 
 class TREL_HOST_API CProperty final : public iProperty, public iParameter {
- public:
-  static const ClassTagDecl Tag;
-  static LeakDetector m_leakDetector;
+  TREL_COUNTED_TAG_IDENTITY(CProperty, public)
 
   /// A new property, not yet referenced, holding a copy of `value`.
   static CProperty* create(const unsigned short* name, const Value& value);
@@ -29,7 +27,6 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
   CProperty& operator=(const CProperty&) = delete;
   ~CProperty() override;
 
-  const ClassTag& getClassTag() const override;
   const unsigned short* getPropertyName() const override;
   /// The same name without a virtual call, for the collection's lookups.
   const unsigned short* nameText() const { return m_name; }
@@ -43,11 +40,6 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
   /// further value, and an empty text (or the null value) gives none.
   void getValues(iContext* context, const iPropertyCollection* parameters, void* reserved,
                  Array<BaseString<unsigned short>>& values) const override;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
-  void AddToLeakDetector() override;
-  void RemoveFromLeakDetector() override;
 
  private:
   CProperty(const unsigned short* name, std::size_t inPlaceCapacity) noexcept;

@@ -14,8 +14,7 @@ class CProperty;
 class iNode;
 
 class TREL_HOST_API CPropertyCollection : public iPropertyCollection {
-  TREL_CLASS_IDENTITY(CPropertyCollection)
-  TREL_INSTANTIABLE_DELETE(CPropertyCollection)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(CPropertyCollection, public)
 
   CPropertyCollection();
   /// Copies the properties (each value copied); the copy has no owning node.

@@ -12,14 +12,6 @@
 
 namespace trel {
 
-const ClassTagDecl Value::Tag("trel.Value");
-const ClassTagDecl NullValue::Tag("trel.NullValue");
-const ClassTagDecl StringValue::Tag("trel.StringValue");
-const ClassTagDecl DoubleValue::Tag("trel.DoubleValue");
-const ClassTagDecl IntegerValue::Tag("trel.IntegerValue");
-const ClassTagDecl BooleanValue::Tag("trel.BooleanValue");
-const ClassTagDecl IntegerArrayValue::Tag("trel.IntegerArrayValue");
-
 namespace {
 
 // Widens the ASCII characters of a number's text onto the end of `text`.
@@ -67,11 +59,7 @@ Value* Value::copyValueInto(void*) const {
   return nullptr;
 }
 
-TREL_SEEK_IDENTITY(Value, CountedObject)
-
-const ClassTag& NullValue::getClassTag() const {
-  return Tag;
-}
+TREL_TAG_DEFINITION(Value, "trel.Value", CountedObject)
 
 void NullValue::getString(BaseString<unsigned short>& text) const {
   startText(text);
@@ -94,7 +82,7 @@ Value* NullValue::copyValueInto(void* storage) const {
   return ::new (storage) NullValue(*this);
 }
 
-TREL_SEEK_IDENTITY(NullValue, Value)
+TREL_OBJECT_TAG_DEFINITION(NullValue, "trel.NullValue", Value)
 
 namespace {
 
@@ -157,10 +145,6 @@ StringValue* StringValue::makeInPlace(void* storage, const unsigned short* text,
   return ::new (storage) StringValue(InPlace{}, text, length, chars);
 }
 
-const ClassTag& StringValue::getClassTag() const {
-  return Tag;
-}
-
 void StringValue::getString(BaseString<unsigned short>& text) const {
   if (m_chars == nullptr) return text.release();
   text.assign(m_chars, m_length);
@@ -178,13 +162,9 @@ Value* StringValue::copyValueInto(void* storage) const {
   return makeInPlace(storage, m_chars, m_length);
 }
 
-TREL_SEEK_IDENTITY(StringValue, Value)
+TREL_OBJECT_TAG_DEFINITION(StringValue, "trel.StringValue", Value)
 
 DoubleValue::DoubleValue(double value) : m_value(value) {}
-
-const ClassTag& DoubleValue::getClassTag() const {
-  return Tag;
-}
 
 void DoubleValue::getString(BaseString<unsigned short>& text) const {
   startText(text);
@@ -203,13 +183,9 @@ Value* DoubleValue::copyValueInto(void* storage) const {
   return ::new (storage) DoubleValue(*this);
 }
 
-TREL_SEEK_IDENTITY(DoubleValue, Value)
+TREL_OBJECT_TAG_DEFINITION(DoubleValue, "trel.DoubleValue", Value)
 
 IntegerValue::IntegerValue(long long value) : m_value(value) {}
-
-const ClassTag& IntegerValue::getClassTag() const {
-  return Tag;
-}
 
 void IntegerValue::getString(BaseString<unsigned short>& text) const {
   startText(text);
@@ -228,13 +204,9 @@ Value* IntegerValue::copyValueInto(void* storage) const {
   return ::new (storage) IntegerValue(*this);
 }
 
-TREL_SEEK_IDENTITY(IntegerValue, Value)
+TREL_OBJECT_TAG_DEFINITION(IntegerValue, "trel.IntegerValue", Value)
 
 BooleanValue::BooleanValue(bool value) : m_value(value) {}
-
-const ClassTag& BooleanValue::getClassTag() const {
-  return Tag;
-}
 
 void BooleanValue::getString(BaseString<unsigned short>& text) const {
   text.assign(m_value ? u"true"_w : u"false"_w);
@@ -252,13 +224,9 @@ Value* BooleanValue::copyValueInto(void* storage) const {
   return ::new (storage) BooleanValue(*this);
 }
 
-TREL_SEEK_IDENTITY(BooleanValue, Value)
+TREL_OBJECT_TAG_DEFINITION(BooleanValue, "trel.BooleanValue", Value)
 
 IntegerArrayValue::IntegerArrayValue() = default;
-
-const ClassTag& IntegerArrayValue::getClassTag() const {
-  return Tag;
-}
 
 void IntegerArrayValue::getString(BaseString<unsigned short>& text) const {
   startText(text);
@@ -272,6 +240,6 @@ Value* IntegerArrayValue::copyValue() const {
   return new IntegerArrayValue(*this);
 }
 
-TREL_SEEK_IDENTITY(IntegerArrayValue, Value)
+TREL_OBJECT_TAG_DEFINITION(IntegerArrayValue, "trel.IntegerArrayValue", Value)
 
 }  // namespace trel

@@ -11,8 +11,7 @@
 namespace trel {
 
 class TREL_HOST_API Value : public CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(Value, public)
 
   /// Writes the value's text into `text`, replacing its content.
   virtual void getString(BaseString<unsigned short>& text) const = 0;
@@ -26,16 +25,11 @@ class TREL_HOST_API Value : public CountedObject {
   /// A copy made in `storage` (inPlaceSize() bytes, aligned for any object), not yet referenced
   /// and never deleted: whoever made it ends it with its destructor. Null when inPlaceSize is 0.
   virtual Value* copyValueInto(void* storage) const;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 /// The value of a node or property that holds nothing.
 class TREL_HOST_API NullValue : public Value {
- public:
-  static const ClassTagDecl Tag;
-  const ClassTag& getClassTag() const override;
+  TREL_OBJECT_TAG_IDENTITY(NullValue, public)
   /// Writes the empty text.
   void getString(BaseString<unsigned short>& text) const override;
   /// Writes the empty text and answers false.
@@ -43,22 +37,17 @@ class TREL_HOST_API NullValue : public Value {
   Value* copyValue() const override;
   std::size_t inPlaceSize() const override;
   Value* copyValueInto(void* storage) const override;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 /// A text, or the absent text. Its characters are its own, kept after the object when the
 /// value was made in place.
 class TREL_HOST_API StringValue : public Value {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(StringValue, public)
   explicit StringValue(const unsigned short* text);
   explicit StringValue(const BaseString<unsigned short>& text);
   StringValue(const StringValue& other);
   StringValue& operator=(const StringValue&) = delete;
   ~StringValue() override;
-  const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
   std::size_t inPlaceSize() const override;
@@ -71,9 +60,6 @@ class TREL_HOST_API StringValue : public Value {
   static std::size_t inPlaceSizeFor(int length);
   /// A text value made in `storage` of inPlaceSizeFor(length) bytes, as copyValueInto makes it.
   static StringValue* makeInPlace(void* storage, const unsigned short* text, int length);
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   struct InPlace {};
@@ -89,36 +75,26 @@ class TREL_HOST_API StringValue : public Value {
 /// A double; its text is a whole number without a fraction when it holds one ("512"), else the
 /// shortest text that reads back to the same double.
 class TREL_HOST_API DoubleValue : public Value {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(DoubleValue, public)
   explicit DoubleValue(double value);
-  const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
   std::size_t inPlaceSize() const override;
   Value* copyValueInto(void* storage) const override;
   double getDouble() const { return m_value; }
 
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
-
  private:
   double m_value;
 };
 
 class TREL_HOST_API IntegerValue : public Value {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(IntegerValue, public)
   explicit IntegerValue(long long value);
-  const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
   std::size_t inPlaceSize() const override;
   Value* copyValueInto(void* storage) const override;
   long long getInteger() const { return m_value; }
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   long long m_value;
@@ -126,18 +102,13 @@ class TREL_HOST_API IntegerValue : public Value {
 
 /// Text "true" or "false".
 class TREL_HOST_API BooleanValue : public Value {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(BooleanValue, public)
   explicit BooleanValue(bool value);
-  const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
   std::size_t inPlaceSize() const override;
   Value* copyValueInto(void* storage) const override;
   bool getBoolean() const { return m_value; }
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   bool m_value;
@@ -145,17 +116,12 @@ class TREL_HOST_API BooleanValue : public Value {
 
 /// A list of integers; also the result of index-path queries. Text: the numbers joined by ",".
 class TREL_HOST_API IntegerArrayValue : public Value {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(IntegerArrayValue, public)
   IntegerArrayValue();
-  const ClassTag& getClassTag() const override;
   void getString(BaseString<unsigned short>& text) const override;
   Value* copyValue() const override;
   Array<int>& getIntegers() { return m_values; }
   const Array<int>& getIntegers() const { return m_values; }
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   Array<int> m_values;

@@ -5,12 +5,8 @@
 
 namespace trel {
 
-const ClassTagDecl iProperty::Tag("trel.iProperty");
-const ClassTagDecl iParameter::Tag("trel.iParameter");
-const ClassTagDecl iPropertyCollection::Tag("trel.iPropertyCollection");
-
-TREL_SEEK_IDENTITY(iProperty, CountedObject)
-TREL_SEEK_IDENTITY(iParameter, CountedObject)
-TREL_SEEK_IDENTITY(iPropertyCollection, CountedObject)
+TREL_TAG_DEFINITION(iProperty, "trel.iProperty", CountedObject)
+TREL_TAG_DEFINITION(iParameter, "trel.iParameter", CountedObject)
+TREL_TAG_DEFINITION(iPropertyCollection, "trel.iPropertyCollection", CountedObject)
 
 }  // namespace trel

@@ -14,32 +14,23 @@ class iContext;
 
 /// One named value of a collection.
 class TREL_HOST_API iProperty : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(iProperty, public)
   virtual const unsigned short* getPropertyName() const = 0;
   virtual const Value& getPropertyValue() const = 0;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 /// A property seen as a component parameter (every property of a collection answers this tag).
 class TREL_HOST_API iParameter : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(iParameter, public)
   /// Appends the parameter's values as texts to `values`. A parameter whose text holds several
   /// lines gives one value per line; `reserved` is not used.
   virtual void getValues(iContext* context, const class iPropertyCollection* parameters,
                          void* reserved, Array<BaseString<unsigned short>>& values) const = 0;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 /// Properties in insertion order; names are compared exactly.
 class TREL_HOST_API iPropertyCollection : public virtual CountedObject {
- public:
-  static const ClassTagDecl Tag;
+  TREL_TAG_IDENTITY(iPropertyCollection, public)
 
   virtual unsigned int getNumberOfProperties() const = 0;
   /// The property at index; an index at or beyond the count raises InvalidIndexException.
@@ -60,9 +51,6 @@ class TREL_HOST_API iPropertyCollection : public virtual CountedObject {
   virtual void removeAllProperties() = 0;
   /// Copies every property of `source` in, in source order, as setProperty does.
   virtual void copyProperties(const iPropertyCollection& source) = 0;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 };
 
 }  // namespace trel

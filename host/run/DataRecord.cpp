@@ -6,15 +6,9 @@
 
 namespace trel {
 
-const ClassTagDecl DataRecord::Tag("trel.DataRecord");
-
 DataRecord::DataRecord(iNode* root) : m_root(root) {}
 
 DataRecord::~DataRecord() = default;
-
-const ClassTag& DataRecord::getClassTag() const {
-  return Tag;
-}
 
 iNode* DataRecord::getRootNode() const {
   return m_root.get();
@@ -36,6 +30,6 @@ void DataRecord::setOutcome(int outcome) {
   m_hasOutcome = true;
 }
 
-TREL_SEEK_IDENTITY(DataRecord, iDataRecord)
+TREL_OBJECT_TAG_DEFINITION(DataRecord, "trel.DataRecord", iDataRecord)
 
 }  // namespace trel

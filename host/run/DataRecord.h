@@ -9,8 +9,7 @@
 namespace trel {
 
 class TREL_HOST_API DataRecord : public iDataRecord {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(DataRecord, public)
 
   /// A record without a root, or with `root` (a reference is taken).
   explicit DataRecord(iNode* root = nullptr);
@@ -18,7 +17,6 @@ class TREL_HOST_API DataRecord : public iDataRecord {
   DataRecord& operator=(const DataRecord&) = delete;
   ~DataRecord() override;
 
-  const ClassTag& getClassTag() const override;
   iNode* getRootNode() const override;
   void setRootNode(iNode* node) override;
   /// For iPropertyCollection::Tag the root's collection, created if the root had none.
@@ -28,9 +26,6 @@ class TREL_HOST_API DataRecord : public iDataRecord {
   bool hasOutcome() const { return m_hasOutcome; }
   /// The last outcome told; 0 before any.
   int getOutcome() const { return m_outcome; }
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   Ptr<iNode> m_root;

@@ -6,17 +6,11 @@
 
 namespace trel {
 
-const ClassTagDecl RunContext::Tag("trel.RunContext");
-
 RunContext::RunContext(iPropertyCollection* parameters, iContextOwner* owner)
     : m_parameters(parameters != nullptr ? parameters : CPropertyCollection::newInstance()),
       m_owner(owner) {}
 
 RunContext::~RunContext() = default;
-
-const ClassTag& RunContext::getClassTag() const {
-  return Tag;
-}
 
 iPropertyCollection* RunContext::getParameters() const {
   return m_parameters.get();
@@ -26,6 +20,6 @@ iContextOwner* RunContext::getOwner() const {
   return m_owner.get();
 }
 
-TREL_SEEK_IDENTITY(RunContext, iContext)
+TREL_OBJECT_TAG_DEFINITION(RunContext, "trel.RunContext", iContext)
 
 }  // namespace trel

@@ -9,8 +9,7 @@
 namespace trel {
 
 class TREL_HOST_API RunContext : public iContext {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(RunContext, public)
 
   /// Holds a reference to both. Without parameters the context has an empty collection, so that
   /// getParameters() never gives null; without an owner there are no globals.
@@ -19,12 +18,8 @@ class TREL_HOST_API RunContext : public iContext {
   RunContext& operator=(const RunContext&) = delete;
   ~RunContext() override;
 
-  const ClassTag& getClassTag() const override;
   iPropertyCollection* getParameters() const override;
   iContextOwner* getOwner() const override;
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   Ptr<iPropertyCollection> m_parameters;

@@ -6,17 +6,11 @@
 
 namespace trel {
 
-const ClassTagDecl RunGlobals::Tag("trel.RunGlobals");
-
 RunGlobals::RunGlobals() : m_root(Node::newInstance()) {
   m_root->setName(u"Globals"_w);
 }
 
 RunGlobals::~RunGlobals() = default;
-
-const ClassTag& RunGlobals::getClassTag() const {
-  return Tag;
-}
 
 iHaveProperties* RunGlobals::getGlobals(int which) const {
   return which == 0 ? m_root.get() : nullptr;
@@ -34,6 +28,6 @@ void RunGlobals::setGlobalVariable(const unsigned short* name, const unsigned sh
   getGlobalProperties()->setProperty(name, text, false);
 }
 
-TREL_SEEK_IDENTITY(RunGlobals, iContextOwner)
+TREL_OBJECT_TAG_DEFINITION(RunGlobals, "trel.RunGlobals", iContextOwner)
 
 }  // namespace trel

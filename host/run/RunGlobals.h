@@ -12,15 +12,13 @@ namespace trel {
 class Node;
 
 class TREL_HOST_API RunGlobals : public iContextOwner {
- public:
-  static const ClassTagDecl Tag;
+  TREL_OBJECT_TAG_IDENTITY(RunGlobals, public)
 
   RunGlobals();
   RunGlobals(const RunGlobals&) = delete;
   RunGlobals& operator=(const RunGlobals&) = delete;
   ~RunGlobals() override;
 
-  const ClassTag& getClassTag() const override;
   /// 0 gives the root node of the globals tree; there are no other sets, so any other number
   /// gives null.
   iHaveProperties* getGlobals(int which) const override;
@@ -30,9 +28,6 @@ class TREL_HOST_API RunGlobals : public iContextOwner {
   iPropertyCollection* getGlobalProperties() const;
   /// Creates or replaces a global variable with a text value.
   void setGlobalVariable(const unsigned short* name, const unsigned short* text);
-
- protected:
-  const void* _SeekClassIdentity(const ClassTag& tag) const override;
 
  private:
   Ptr<Node> m_root;

@@ -5,11 +5,7 @@
 
 namespace trel {
 
-const ClassTagDecl iContextOwner::Tag("trel.iContextOwner");
-const ClassTagDecl iContext::Tag("trel.iContext");
-const ClassTagDecl iDataRecord::Tag("trel.iDataRecord");
-
-TREL_SEEK_IDENTITY(iContextOwner, CountedObject)
+TREL_TAG_DEFINITION(iContextOwner, "trel.iContextOwner", CountedObject)
 
 iPropertyCollection* iContext::getGlobalProperties() const {
   iContextOwner* owner = getOwner();
@@ -19,7 +15,7 @@ iPropertyCollection* iContext::getGlobalProperties() const {
   return holder->getProperties();
 }
 
-TREL_SEEK_IDENTITY(iContext, CountedObject)
-TREL_SEEK_IDENTITY(iDataRecord, CountedObject)
+TREL_TAG_DEFINITION(iContext, "trel.iContext", CountedObject)
+TREL_TAG_DEFINITION(iDataRecord, "trel.iDataRecord", CountedObject)
 
 }  // namespace trel

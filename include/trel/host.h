@@ -14,6 +14,7 @@
 #include "host/core/Export.h"
 #include "host/core/LeakDetector.h"
 #include "host/core/Object.h"
+#include "host/core/TagIdentity.h"
 #include "host/core/WideText.h"
 #include "host/expressions/ExpressionNumber.h"
 #include "host/expressions/ExpressionOperand.h"

@@ -12,12 +12,11 @@
 namespace trel::registry_test {
 
 class Widget : public CountedObject {
-  TREL_CLASS_IDENTITY(Widget)
-  TREL_INSTANTIABLE_DELETE(Widget)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(Widget, public)
 };
 
 class Gadget : public CountedObject {
-  TREL_CLASS_IDENTITY(Gadget)
+  TREL_CLASS_IDENTITY(Gadget, public)
 };
 
 TREL_INSTANTIABLE_IDENTITY(Widget, "Widget")

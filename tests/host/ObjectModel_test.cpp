@@ -29,25 +29,22 @@ void failAs(Failure failure) {
 }
 
 class Counted : public CountedObject {
-  TREL_CLASS_IDENTITY(Counted)
-  TREL_INSTANTIABLE_DELETE(Counted)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(Counted, public)
   int value = 0;
 };
 
 class Fragile : public CountedObject {
-  TREL_CLASS_IDENTITY(Fragile)
-  TREL_INSTANTIABLE_DELETE(Fragile)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(Fragile, public)
   Fragile() { failAs(s_constructorFailure); }
   Fragile(const Fragile& other) : CountedObject(other) { failAs(s_copyFailure); }
 };
 
 class Shape : public CountedObject {
-  TREL_CLASS_IDENTITY(Shape)
+  TREL_CLASS_IDENTITY(Shape, public)
 };
 
 class Square : public Shape {
-  TREL_CLASS_IDENTITY(Square)
-  TREL_INSTANTIABLE_DELETE(Square)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(Square, public)
 };
 
 TREL_INSTANTIABLE_IDENTITY(Counted, "Counted")
@@ -65,6 +62,37 @@ TREL_CLASS_STATICS(Shape, "Test.ObjectModel.Shape")
 TREL_INSTANTIABLE_IDENTITY(Square, "Square")
 TREL_SEEK_IDENTITY(Square, Shape)
 TREL_CLASS_STATICS(Square, "Test.ObjectModel.Square")
+
+// Header-only classes: their whole identity, statics included, lives in the class body.
+class InlineShape : public CountedObject {
+  TREL_INLINE_CLASS_IDENTITY(InlineShape, "Test.ObjectModel.InlineShape", "InlineShape", public,
+                             CountedObject)
+};
+
+class InlineSquare : public InlineShape {
+  TREL_INLINE_INSTANTIABLE_IDENTITY(InlineSquare, "Test.ObjectModel.InlineSquare", "InlineSquare",
+                                    private, InlineShape)
+  int side() const { return 1; }
+};
+
+// Every identity macro ends in the access it names.
+class Sealed : public CountedObject {
+  TREL_INSTANTIABLE_CLASS_IDENTITY(Sealed, private)
+  int side() const { return 1; }
+};
+
+class Open : public CountedObject {
+  TREL_CLASS_IDENTITY(Open, public)
+  int side() const { return 1; }
+};
+
+template <class T>
+concept HasPublicSide = requires(const T& shape) {
+  shape.side();
+};
+static_assert(HasPublicSide<Open>);
+static_assert(!HasPublicSide<Sealed>);
+static_assert(!HasPublicSide<InlineSquare>);
 
 // A component of the host's component base, which reaches CountedObject on two paths.
 class Component : public ComponentObject {
@@ -181,6 +209,46 @@ TEST(Identity, DeleteInstanceReturnsTheStorage) {
   EXPECT_GE(malloc_usable_size(object), sizeof(Counted));
   object->deleteInstance();
   EXPECT_EQ(AllocBase::liveBytes(), before);
+}
+
+TEST(Identity, HeaderOnlyClassesCarryTheWholeIdentity) {
+  EXPECT_EQ(Class::find("Test.ObjectModel.InlineSquare"), &InlineSquare::m_class);
+  EXPECT_EQ(Class::find("Test.ObjectModel.InlineShape"), &InlineShape::m_class);
+
+  Ptr<Object> byName(newInstance(test::wide("Test.ObjectModel.InlineSquare")));
+  ASSERT_NE(byName.get(), nullptr);
+  EXPECT_EQ(LeakDetector::liveCount("Test.ObjectModel.InlineSquare"), 1);
+  EXPECT_EQ(&byName->getClassTag(), &InlineSquare::Tag);
+  EXPECT_EQ(&byName->getClass(), &InlineSquare::m_class);
+  struct Case {
+    const ClassTag& tag;
+    bool answers;
+  };
+  const Case cases[] = {{InlineSquare::Tag, true},  {InlineShape::Tag, true},
+                        {CountedObject::Tag, true}, {Object::Tag, true},
+                        {Square::Tag, false},       {Shape::Tag, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag.getText());
+    EXPECT_EQ(byName->isA(c.tag), c.answers);
+  }
+  auto* square = static_cast<InlineSquare*>(byName->as<InlineSquare>());
+  ASSERT_NE(square, nullptr);
+  EXPECT_EQ(square->as<InlineShape>(), static_cast<InlineShape*>(square));
+
+  Ptr<Object> copy(byName->clone());
+  EXPECT_TRUE(copy->isA(InlineSquare::Tag));
+  EXPECT_EQ(LeakDetector::liveCount("Test.ObjectModel.InlineSquare"), 2);
+  copy = nullptr;
+  byName = nullptr;
+  EXPECT_EQ(LeakDetector::liveCount("Test.ObjectModel.InlineSquare"), 0);
+
+  EXPECT_THROW_MESSAGE(InlineShape::newInstance(), Exception,
+                       "It is invalid to create an interface instance: "
+                       "Test.ObjectModel.InlineShape");
+  Ptr<InlineSquare> held(static_cast<InlineSquare*>(InlineSquare::m_class.createInstance()));
+  const InlineShape& shape = *held;
+  EXPECT_THROW_MESSAGE(shape.InlineShape::clone(), Exception,
+                       "It is invalid to clone an interface: Test.ObjectModel.InlineShape");
 }
 
 class FailingConstruction : public ::testing::Test {

@@ -19,8 +19,7 @@
 namespace {
 
 class PluginObject : public trel::CountedObject {
-  TREL_CLASS_IDENTITY(PluginObject)
-  TREL_INSTANTIABLE_DELETE(PluginObject)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(PluginObject, public)
 };
 
 TREL_INSTANTIABLE_IDENTITY(PluginObject, "PluginObject")

@@ -101,8 +101,7 @@ struct TestLibrary {
 /// The library factory of the test operators: builds, for a short name its kind offers, a
 /// TestOperator of that behaviour. Made by name, its own class makes the every-behaviour kind.
 class TestOperatorLibrary : public AbstractLibraryFactory {
-  TREL_CLASS_IDENTITY(TestOperatorLibrary)
-  TREL_INSTANTIABLE_DELETE(TestOperatorLibrary)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(TestOperatorLibrary, public)
   TestOperatorLibrary();
   explicit TestOperatorLibrary(const TestLibrary& kind);
   TestOperatorLibrary(const TestOperatorLibrary& that) = default;
@@ -140,8 +139,7 @@ inline constexpr const char* RefusingLibraryClass = "TestOperators.data.Refusing
 
 /// Registered as "TestOperators.data.NotAFactory": a class that is no library factory.
 class NotAFactory : public CountedObject {
-  TREL_CLASS_IDENTITY(NotAFactory)
-  TREL_INSTANTIABLE_DELETE(NotAFactory)
+  TREL_INSTANTIABLE_CLASS_IDENTITY(NotAFactory, public)
   NotAFactory() = default;
   NotAFactory(const NotAFactory& that) = default;
 };
