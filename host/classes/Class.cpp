@@ -63,6 +63,15 @@ Array<BaseString<char>> Class::registeredNames() {
   return names;
 }
 
+std::vector<Class*> Class::registeredObjects() {
+  Registry& r = registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  std::vector<Class*> objects;
+  for (const auto& entry : r.classes)
+    objects.insert(objects.end(), entry.second.begin(), entry.second.end());
+  return objects;
+}
+
 Object* newInstance(const BaseString<unsigned short>& className) {
   if (className.isAbsent()) return nullptr;
   for (int i = 0; i < className.length(); ++i) {

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "host/classes/Class.h"
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
 #include "host/loader/CZelLibraryUtils.h"
 #include "host/loader/LibraryEntryPoints.h"
+#include "host/loader/internal/LibraryCopyCheck.h"
 
 namespace trel {
 
@@ -72,6 +74,8 @@ void Loader::load(const char* path) {
     throw Exception(u"Cannot load %ls: this loader still holds %ls"_w, hostText(path).data(),
                     hostText(m_path.c_str()).data());
   }
+  loader::refuseSecondDefinitions(path);
+  const loader::ClassRegistrationWatch watch;
   dlerror();
   void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
@@ -81,6 +85,7 @@ void Loader::load(const char* path) {
   m_handle = handle;
   try {
     m_path = path;
+    refuseSharedClasses(watch.newRegistrations());
     void* mainEntry = requireSymbol(kDllMainName);
     void* registerEntry = requireSymbol(kDllRegisterServerName);
     m_unregisterEntry = requireSymbol(kDllUnregisterServerName);
@@ -90,6 +95,19 @@ void Loader::load(const char* path) {
     forget();
     throw;
   }
+}
+
+void Loader::refuseSharedClasses(const std::vector<Class*>& added) const {
+  const char* shared = loader::ClassRegistrationWatch::firstSharedName(added);
+  if (shared == nullptr) return;
+  // The text lives in the library, which is closed before the message is read.
+  const auto name = hostText(shared);
+  // Closing a library does not always run its destructors: none of its classes may stay known.
+  for (Class* object : added) object->setClass(nullptr);
+  throw Exception(
+      u"Library %ls registers the class %ls, which is already "
+      u"registered; load each library once, from one file"_w,
+      hostText(m_path.c_str()).data(), name.data());
 }
 
 void* Loader::requireSymbol(const char* name) const {

@@ -3,10 +3,14 @@
 // DllUnregisterServer and then DllMain with process detach on unload.
 #pragma once
 
+#include <vector>
+
 #include "containers/BaseString.h"
 #include "host/core/Export.h"
 
 namespace trel {
+
+class Class;
 
 /// One plug-in library. A plug-in exports DllMain, DllRegisterServer and DllUnregisterServer
 /// (host/loader/LibraryEntryPoints.h); a library without all three is not loaded. Every failure is
@@ -43,6 +47,9 @@ class TREL_HOST_API Loader {
   void* findSymbol(const char* name) const;
 
  private:
+  /// Raises when a class object the library registered while it was opened shares its name
+  /// with another one, after withdrawing every class object in `added`.
+  void refuseSharedClasses(const std::vector<Class*>& added) const;
   void* requireSymbol(const char* name) const;
   void attach(void* mainEntry, void* registerEntry);
   void forget() noexcept;

@@ -144,5 +144,70 @@ TEST_F(LoaderTest, ALoaderHoldsOneLibraryAtATime) {
   EXPECT_THROW_MESSAGE(loader.load(nullptr), Exception, "Cannot load a library from a NULL path");
 }
 
+// The host library's file, as the system loader names it.
+std::string hostLibraryPath() {
+  Dl_info info{};
+  EXPECT_NE(dladdr(reinterpret_cast<void*>(&Class::find), &info), 0);
+  return info.dli_fname;
+}
+
+TEST_F(LoaderTest, ASecondCopyOfALoadedLibraryIsRefusedBeforeItRegistersAnything) {
+  const Loader original(kWellBehaved);
+  const Class* originalClass = Class::find(kPluginClass);
+  const std::size_t registrations = CZelLibraryUtils::registrationCount();
+  const std::string pluginCopy = m_directory.path("libcopy-of-plugin.so");
+  const std::string hostCopy = m_directory.path("libcopy-of-host.so");
+  std::filesystem::copy_file(kWellBehaved, pluginCopy);
+  std::filesystem::copy_file(hostLibraryPath(), hostCopy);
+
+  const std::string advice = "; load each library once, from one file";
+  struct Case {
+    std::string path;
+    std::string start;
+    std::string end;
+  };
+  const Case cases[] = {
+      {pluginCopy,
+       "Library " + pluginCopy +
+           " registers the class Test.PluginObject, which is already registered",
+       advice},
+      {hostCopy,
+       "Library " + hostCopy + " is a second copy of a library already loaded (both define ",
+       ")" + advice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Loader loader;
+    try {
+      loader.load(c.path.c_str());
+      ADD_FAILURE() << "the copy was loaded";
+    } catch (const Exception& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind(c.start, 0), 0u) << message;
+      ASSERT_GE(message.size(), c.end.size());
+      EXPECT_EQ(message.substr(message.size() - c.end.size()), c.end) << message;
+    }
+    EXPECT_FALSE(loader.isLoaded());
+    // The loaded library's class is the one still known, and the copy registered nothing.
+    EXPECT_EQ(Class::find(kPluginClass), originalClass);
+    EXPECT_EQ(CZelLibraryUtils::registrationCount(), registrations);
+  }
+}
+
+TEST_F(LoaderTest, ACopyOfALibraryThatIsNotLoadedLoadsAndTheSameFileLoadsAgain) {
+  const std::string copy = m_directory.path("libcopy-of-plugin.so");
+  std::filesystem::copy_file(kWellBehaved, copy);
+  {
+    const Loader alone(copy.c_str());
+    EXPECT_NE(Class::find(kPluginClass), nullptr);
+  }
+  EXPECT_EQ(Class::find(kPluginClass), nullptr);
+
+  const Loader first(kWellBehaved);
+  const Loader again(kWellBehaved);
+  EXPECT_TRUE(again.isLoaded());
+  EXPECT_NE(Class::find(kPluginClass), nullptr);
+}
+
 }  // namespace
 }  // namespace trel
