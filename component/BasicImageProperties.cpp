@@ -7,33 +7,13 @@
 #include "host/run/GlobalText.h"
 #include "image/BaseImage.h"
 #include "image/ImagingNames.h"
+#include "image/PixelTypes.h"
 
 using namespace trel::literals;
 
 namespace names = trel::imaging::names;
 
 namespace {
-
-const unsigned short* pixelTypeText(PixelDataType type) {
-  switch (type) {
-    case PIXEL_TYPE_UNSIGNED_CHAR:
-      return u"unsigned char"_w;
-    case PIXEL_TYPE_CHAR:
-      return u"char"_w;
-    case PIXEL_TYPE_UNSIGNED_SHORT:
-      return u"unsigned short"_w;
-    case PIXEL_TYPE_SHORT:
-      return u"short"_w;
-    case PIXEL_TYPE_INT:
-      return u"int"_w;
-    case PIXEL_TYPE_FLOAT:
-      return u"float"_w;
-    case PIXEL_TYPE_COLOR:
-      return u"color"_w;
-    default:
-      return u"unknown"_w;
-  }
-}
 
 /// The collection stores a copy of the value, so the value itself needs no storage of its own.
 void setDouble(trel::iPropertyCollection& properties, const unsigned short* name, double value) {
@@ -60,7 +40,7 @@ void AbstractImagingComponent::addBasicImageProperties(BaseImage* image) {
       setDouble(*properties, names::Depth, static_cast<double>(image->getDepth()));
     }
     const PixelDataType type = image->getPixelType();
-    setText(*properties, names::PixelType, pixelTypeText(type));
+    setText(*properties, names::PixelType, trel::imaging::pixelTypeFacts(type).wideName);
     if (type != PIXEL_TYPE_COLOR) {
       setDouble(*properties, names::ImagePixelIntensityMinimum, image->getPixelIntensityMinimum());
       setDouble(*properties, names::ImagePixelIntensityMaximum, image->getPixelIntensityMaximum());
@@ -71,7 +51,7 @@ void AbstractImagingComponent::addBasicImageProperties(BaseImage* image) {
 AbstractImagingComponent::WideString AbstractImagingComponent::getPixelTypeString(
     const trel::Ptr<BaseImage>& image) {
   WideString text(u""_w);
-  if (image) text = pixelTypeText(image->getPixelType());
+  if (image) text = trel::imaging::pixelTypeFacts(image->getPixelType()).wideName;
   return text;
 }
 

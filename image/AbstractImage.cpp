@@ -3,27 +3,11 @@
 #include "image/AbstractImage.h"
 
 #include "host/io/qzFile.h"
+#include "image/PixelTypes.h"
 
 namespace {
 
 const unsigned short* const kNoObjectName = nullptr;
-
-/// The bytes per pixel a pixel type requires, or 0 when the type is not checked.
-int requiredBytesPerPixel(PixelDataType type) {
-  switch (type) {
-    case PIXEL_TYPE_UNSIGNED_CHAR:
-    case PIXEL_TYPE_CHAR:
-      return 1;
-    case PIXEL_TYPE_UNSIGNED_SHORT:
-    case PIXEL_TYPE_SHORT:
-      return 2;
-    case PIXEL_TYPE_INT:
-    case PIXEL_TYPE_FLOAT:
-      return 4;
-    default:
-      return 0;
-  }
-}
 
 /// Empties `target` down to no storage, then appends the source's elements one by one.
 template <class E>
@@ -77,7 +61,7 @@ AbstractImage::~AbstractImage() {
 }
 
 bool AbstractImage::validateImage() const {
-  const int required = requiredBytesPerPixel(m_pixelType);
+  const int required = trel::imaging::pixelTypeFacts(m_pixelType).bytesPerPixel;
   return required == 0 || m_bytesPerPixel == required;
 }
 

@@ -9,6 +9,7 @@
 #include "host/core/Exception.h"
 #include "host/core/ExceptionWrapping.h"
 #include "image/ImagingNames.h"
+#include "image/PixelTypes.h"
 
 using namespace trel::literals;
 
@@ -35,22 +36,10 @@ void thresholdSamples(const unsigned char* in, unsigned char* out, std::size_t c
 void thresholdPixels(const RasterLayout& layout, const unsigned char* in, unsigned char* out,
                      double threshold) {
   const std::size_t count = layout.pixelCount();
-  switch (layout.type) {
-    case PIXEL_TYPE_UNSIGNED_CHAR:
-      return thresholdSamples<std::uint8_t>(in, out, count, threshold);
-    case PIXEL_TYPE_CHAR:
-      return thresholdSamples<std::int8_t>(in, out, count, threshold);
-    case PIXEL_TYPE_UNSIGNED_SHORT:
-      return thresholdSamples<std::uint16_t>(in, out, count, threshold);
-    case PIXEL_TYPE_SHORT:
-      return thresholdSamples<std::int16_t>(in, out, count, threshold);
-    case PIXEL_TYPE_INT:
-      return thresholdSamples<std::int32_t>(in, out, count, threshold);
-    case PIXEL_TYPE_FLOAT:
-      return thresholdSamples<float>(in, out, count, threshold);
-    default:
-      throw trel::Exception(u"%ls"_w, trel::imaging::names::NonColor2DImageRequired);
-  }
+  const bool thresholded = trel::imaging::visitSampleType(layout.type, [&](auto sample) {
+    thresholdSamples<decltype(sample)>(in, out, count, threshold);
+  });
+  if (!thresholded) throw trel::Exception(u"%ls"_w, trel::imaging::names::NonColor2DImageRequired);
 }
 
 }  // namespace

@@ -7,30 +7,13 @@
 #include <limits>
 #include <type_traits>
 
+#include "image/PixelTypes.h"
+
 namespace example {
 
 namespace {
 
-/// Calls `f` with a value of the sample type that `type` names; colour and unknown get nothing.
-template <class F>
-void withSampleType(PixelDataType type, F&& f) {
-  switch (type) {
-    case PIXEL_TYPE_UNSIGNED_CHAR:
-      return f(std::uint8_t{});
-    case PIXEL_TYPE_CHAR:
-      return f(std::int8_t{});
-    case PIXEL_TYPE_UNSIGNED_SHORT:
-      return f(std::uint16_t{});
-    case PIXEL_TYPE_SHORT:
-      return f(std::int16_t{});
-    case PIXEL_TYPE_INT:
-      return f(std::int32_t{});
-    case PIXEL_TYPE_FLOAT:
-      return f(float{});
-    default:
-      return;
-  }
-}
+using trel::imaging::visitSampleType;
 
 template <class T>
 T load(const unsigned char* at) {
@@ -183,35 +166,16 @@ std::size_t storageBytes(const RasterLayout& layout) {
 }
 
 int bytesPerSample(PixelDataType type) {
-  int bytes = 0;
-  withSampleType(type, [&](auto sample) { bytes = static_cast<int>(sizeof(sample)); });
-  return bytes;
+  return trel::imaging::pixelTypeFacts(type).bytesPerPixel;
 }
 
 const char* pixelTypeName(PixelDataType type) {
-  switch (type) {
-    case PIXEL_TYPE_UNSIGNED_CHAR:
-      return "unsigned char";
-    case PIXEL_TYPE_CHAR:
-      return "char";
-    case PIXEL_TYPE_UNSIGNED_SHORT:
-      return "unsigned short";
-    case PIXEL_TYPE_SHORT:
-      return "short";
-    case PIXEL_TYPE_INT:
-      return "int";
-    case PIXEL_TYPE_FLOAT:
-      return "float";
-    case PIXEL_TYPE_COLOR:
-      return "color";
-    default:
-      return "unknown";
-  }
+  return trel::imaging::pixelTypeFacts(type).name;
 }
 
 IntensityRange pixelTypeRange(PixelDataType type) {
   IntensityRange range{0.0, 255.0};
-  withSampleType(type, [&](auto sample) {
+  visitSampleType(type, [&](auto sample) {
     using T = decltype(sample);
     range = {static_cast<double>(std::numeric_limits<T>::lowest()),
              static_cast<double>(std::numeric_limits<T>::max())};
@@ -222,14 +186,14 @@ IntensityRange pixelTypeRange(PixelDataType type) {
 double readPixel(const RasterLayout& layout, const unsigned char* pixel) {
   if (layout.type == PIXEL_TYPE_COLOR) return readPackedColour(pixel, layout.bytesPerPixel);
   double value = 0.0;
-  withSampleType(layout.type,
-                 [&](auto sample) { value = static_cast<double>(load<decltype(sample)>(pixel)); });
+  visitSampleType(layout.type,
+                  [&](auto sample) { value = static_cast<double>(load<decltype(sample)>(pixel)); });
   return value;
 }
 
 void writePixel(const RasterLayout& layout, unsigned char* pixel, double value) {
   if (layout.type == PIXEL_TYPE_COLOR) return writePackedColour(pixel, layout.bytesPerPixel, value);
-  withSampleType(layout.type, [&](auto sample) {
+  visitSampleType(layout.type, [&](auto sample) {
     using T = decltype(sample);
     store<T>(pixel, saturate<T>(value));
   });
@@ -241,8 +205,8 @@ IntensityRange computeIntensityRange(const RasterLayout& layout, const unsigned 
     return rangeOfColourChannels(pixels, count, layout.bytesPerPixel);
   }
   IntensityRange range;
-  withSampleType(layout.type,
-                 [&](auto sample) { range = rangeOfSamples<decltype(sample)>(pixels, count); });
+  visitSampleType(layout.type,
+                  [&](auto sample) { range = rangeOfSamples<decltype(sample)>(pixels, count); });
   return range;
 }
 

@@ -13,6 +13,7 @@
 #include "image/ImagingNames.h"
 #include "image/NodeImpl.h"
 #include "image/PixelDataType.h"
+#include "image/PixelTypes.h"
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/AbstractOperator.h"
 #include "operator/BaseOperator.h"
