@@ -75,6 +75,8 @@ trel::ComponentState AbstractImagingComponent::onInitialize(trel::iContext* cont
 
 trel::ComponentState AbstractImagingComponent::onProcess(trel::iContext* context,
                                                          trel::iDataRecord*) {
+  // Not the standard wrapping: a host exception passes without a line of its own but empties the
+  // node lists first, and the other two handlers word their messages differently.
   try {
     if (!m_operatorInitialized) {
       m_operator->initialize(context, m_inputNodes);

@@ -17,6 +17,9 @@ namespace trel {
 template <class T>
 class Array {
  public:
+  /// The capacity an array without storage first grows to.
+  static constexpr unsigned int kFirstCapacity = 5;
+
   Array() noexcept = default;
   Array(const Array& other) {
     // A constructor that throws runs no destructor: free what the copy had taken.
@@ -55,7 +58,7 @@ class Array {
   /// Makes room for n elements; the count is not changed.
   void grow(unsigned int n) {
     if (n <= m_capacity) return;
-    unsigned int capacity = m_capacity < 5 ? 5 : m_capacity;
+    unsigned int capacity = m_capacity < kFirstCapacity ? kFirstCapacity : m_capacity;
     while (capacity < n) {
       const unsigned int doubled = capacity * 2;
       capacity =

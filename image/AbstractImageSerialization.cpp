@@ -15,9 +15,6 @@ decltype(auto) wrapImage(const AbstractImage& image, const unsigned short* metho
   return trel::wrapClassForm(image.getName(), method, std::forward<Body>(body));
 }
 
-/// The storage an empty array first grows to; reading up to this many elements needs no more.
-constexpr unsigned int kFirstCapacity = 5;
-
 /// Empties `target` down to no storage, then appends `count` elements as they are read, so
 /// that a count the stream cannot back runs into the end of the stream, not into memory.
 /// Storage of exactly the first capacity, when at most that many elements come, is zeroed and
@@ -25,6 +22,8 @@ constexpr unsigned int kFirstCapacity = 5;
 /// when the reading fails, without a new allocation for every header read.
 template <class E, class ReadElement>
 void readElements(trel::Array<E>& target, int count, ReadElement&& readElement) {
+  // Reading up to the first capacity needs no more storage than the first growth makes.
+  constexpr unsigned int kFirstCapacity = trel::Array<E>::kFirstCapacity;
   const bool keepStorage = count > 0 && static_cast<unsigned int>(count) <= kFirstCapacity &&
                            target.getCapacity() == kFirstCapacity;
   if (!keepStorage) {

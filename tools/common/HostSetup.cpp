@@ -2,6 +2,7 @@
 #include "tools/common/HostSetup.h"
 
 #include "containers/BaseString.h"
+#include "operator/OperatorFactory.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "tools/common/ConfigurationLimits.h"
 #include "tools/common/PluginSearch.h"
@@ -18,7 +19,9 @@ BaseString<unsigned short> unitsOf(const std::string& bytes) {
   return BaseString<unsigned short>(bytes.c_str());
 }
 
-const char* const kMasterGlobal = "/korvane/imaging/Imaging_MasterFactory_ConfigPath";
+std::string masterGlobal() {
+  return bytesOf(OperatorFactory::getMasterFactoryGlobalVarName());
+}
 
 const char* const kHostOptionsUsage =
     "  --master PATH         the master configuration file (default: the bundled one)\n"
@@ -52,7 +55,7 @@ void addHostOptions(CommandLine& line, HostOptions& options) {
 }
 
 void checkConfigurationFiles(const std::vector<Assignment>& globals) {
-  const std::string* master = finalValue(globals, kMasterGlobal);
+  const std::string* master = finalValue(globals, masterGlobal());
   if (master == nullptr) return;
   const auto check = [](const std::string& path) {
     const std::string problem = configurationFileProblem(path);
@@ -100,7 +103,8 @@ std::vector<std::string> firstFieldsOf(const std::string& configFile) {
 
 std::vector<Assignment> startingGlobals(const HostOptions& options, const BundledFiles& files) {
   std::vector<Assignment> globals;
-  globals.emplace_back(kMasterGlobal, options.master.empty() ? files.masterConfig : options.master);
+  globals.emplace_back(masterGlobal(),
+                       options.master.empty() ? files.masterConfig : options.master);
   for (const std::string& name : firstFieldsOf(files.masterConfig)) {
     globals.emplace_back(name, files.libraryConfig);
   }

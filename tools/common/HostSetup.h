@@ -61,7 +61,7 @@ BaseString<unsigned short> unitsOf(const std::string& bytes);
 /// The value the globals end with for that name (a later assignment replaces an earlier one).
 const std::string* finalValue(const std::vector<Assignment>& globals, const std::string& name);
 
-/// The host name of the master configuration variable.
-extern const char* const kMasterGlobal;
+/// The host name of the master configuration variable, as the operator factory gives it.
+std::string masterGlobal();
 
 }  // namespace trel::tools

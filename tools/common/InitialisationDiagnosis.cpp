@@ -185,7 +185,7 @@ void diagnoseConfiguration(const std::string& master, const std::vector<Assignme
                            std::vector<std::string>& why) {
   const FileReport file = explainFile(master);
   if (!file.opened) {
-    why.push_back("the master file " + master + " (the global " + kMasterGlobal +
+    why.push_back("the master file " + master + " (the global " + masterGlobal() +
                   ") did not open: " + file.problem);
     return;
   }
@@ -210,7 +210,7 @@ void diagnoseConfiguration(const std::string& master, const std::vector<Assignme
 std::vector<std::string> diagnoseInitialisation(const std::string& message,
                                                 const std::vector<Assignment>& globals) {
   std::vector<std::string> why;
-  const std::string* master = finalValue(globals, kMasterGlobal);
+  const std::string* master = finalValue(globals, masterGlobal());
   if (master == nullptr) return why;
   std::size_t from = 0;
   std::string operation;

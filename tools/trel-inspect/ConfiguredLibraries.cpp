@@ -24,7 +24,7 @@ std::vector<LibraryFactoryInfo> linesOf(const std::string& configFile) {
 
 std::vector<ConfiguredLibrary> configuredLibraries(const std::vector<Assignment>& globals) {
   std::vector<ConfiguredLibrary> libraries;
-  const std::string* master = finalValue(globals, kMasterGlobal);
+  const std::string* master = finalValue(globals, masterGlobal());
   if (master == nullptr) return libraries;
   for (const std::string& global : firstFieldsOf(*master)) {
     ConfiguredLibrary entry;
