@@ -114,8 +114,11 @@ std::vector<std::string> exportedDataNames(const char* path) {
     }
     text.back() = '\0';
     for (const Symbol& symbol : symbols) {
-      if (isExportedData(symbol) && symbol.st_name < text.size()) {
-        names.emplace_back(text.data() + symbol.st_name);
+      // Names beginning "__" are the toolchain's own (a sanitizer's markers): the library's own
+      // objects name the copy better.
+      const char* name = text.data() + std::min<std::size_t>(symbol.st_name, text.size() - 1);
+      if (isExportedData(symbol) && std::strncmp(name, "__", 2) != 0 && *name != '\0') {
+        names.emplace_back(name);
       }
     }
   }
