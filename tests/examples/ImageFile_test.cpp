@@ -16,10 +16,18 @@ namespace {
 
 TEST(ImageFile, FormatIsRecognisedByContentNotByName) {
   TempDirectory directory;
-  const std::string png = directory.path("grey.png");
-  example::writeImageFile(png, makePicture(1, 1, 1, 8, {42}));
-  const std::string misnamed = directory.path("really-a-png.pgm");
-  std::filesystem::copy_file(png, misnamed);
+  for (const char* written : {"grey.png", "grey.tif", "grey.pgm"}) {
+    SCOPED_TRACE(written);
+    const std::string path = directory.path(written);
+    example::writeImageFile(path, makePicture(1, 1, 1, 8, {42}));
+    const std::string misnamed = directory.path(std::string("misnamed-") + written + ".jpg");
+    std::filesystem::copy_file(path, misnamed);
+    EXPECT_EQ(samplesOf(example::readImageFile(misnamed)), std::vector<unsigned>{42});
+  }
+  const std::string jpeg = directory.path("grey.jpeg");
+  example::writeImageFile(jpeg, makePicture(1, 1, 1, 8, {42}), {100});
+  const std::string misnamed = directory.path("really-a-jpeg.png");
+  std::filesystem::copy_file(jpeg, misnamed);
   EXPECT_EQ(samplesOf(example::readImageFile(misnamed)), std::vector<unsigned>{42});
 }
 
