@@ -3,6 +3,7 @@
 // output. Concrete components derive from it and supply getOperationInfo.
 #pragma once
 
+#include "component/ParameterDeclaration.h"
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
@@ -44,6 +45,10 @@ class TREL_IMAGING_API AbstractImagingComponent : public trel::ComponentObject {
  public:
   /// The operator this component wants; its library name is replaced by "Implementation".
   virtual OperationInfo getOperationInfo() = 0;
+
+  /// The parameters this component reads, for tools: the base declares those it reads itself;
+  /// a component that reads more declares them too.
+  virtual ParameterDeclarations getParameterDeclarations() const;
 
   /// 0 configured now, 2 already configured, -1 no context, -4 configuration failed.
   static int ensureOperatorFactoryIsConfigured(const trel::iContext* context);

@@ -50,4 +50,11 @@ OperationInfo ThresholdComponent::getOperationInfo() {
   return exampleOperation(u"Threshold"_w);
 }
 
+ParameterDeclarations ThresholdComponent::getParameterDeclarations() const {
+  ParameterDeclarations declarations = OneInputComponent::getParameterDeclarations();
+  declarations.append({"Threshold Value", "number", "(required)", "a plain decimal number",
+                       "the output is 255 where the input is at or above it, 0 elsewhere"});
+  return declarations;
+}
+
 }  // namespace example

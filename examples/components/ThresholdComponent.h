@@ -18,6 +18,8 @@ class ThresholdComponent : public OneInputComponent {
   /// be a decimal number, handed to the operator that it built.
   trel::ComponentState onInitialize(trel::iContext* context) override;
   OperationInfo getOperationInfo() override;
+  /// The base's parameters and "Threshold Value".
+  ParameterDeclarations getParameterDeclarations() const override;
 };
 
 }  // namespace example

@@ -6,6 +6,7 @@
 
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
+#include "component/ParameterDeclaration.h"
 #include "globals/GlobalImageStore.h"
 #include "image/AbstractImage.h"
 #include "image/BaseImage.h"

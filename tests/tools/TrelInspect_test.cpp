@@ -26,7 +26,8 @@ TEST(TrelInspect, ReportsTheLibrariesTheirClassesAndTheConfiguredOperatorLibrari
   ASSERT_EQ(result.status, 0) << result.err;
   const Json json = Json::parse(result.out);
   EXPECT_EQ(keysOf(json), (std::vector<std::string>{"libraries", "classes", "operatorLibraries",
-                                                    "leakDetectors"}));
+                                                    "leakDetectors", "warnings"}));
+  EXPECT_EQ(json.at("warnings").size(), 0u);
   const Json& libraries = json.at("libraries");
   ASSERT_GE(libraries.size(), 1u);
   EXPECT_NE(libraries.at(0).at("path").get<std::string>().find("libtrel_imaging.so"),
@@ -50,7 +51,25 @@ TEST(TrelInspect, ReportsTheLibrariesTheirClassesAndTheConfiguredOperatorLibrari
   EXPECT_EQ(configured.at(0).at("libraryName").get<std::string>(), "Example Operators");
   EXPECT_EQ(configured.at(0).at("factoryClass").get<std::string>(), "Example.OperatorFactory");
   EXPECT_TRUE(configured.at(0).at("registered").get<bool>());
+  EXPECT_EQ(configured.at(0).at("description").get<std::string>(),
+            "Example Operators: Invert, Threshold, Identity");
+  EXPECT_EQ(configured.at(0).at("operations"),
+            Json::parse(R"(["Invert", "Threshold", "Identity"])"));
+  EXPECT_EQ(configured.at(0).at("configFile"), configured.at(0).at("libraryFile"));
+  EXPECT_EQ(configured.at(0).at("line").get<int>(), 2);
   EXPECT_EQ(json.at("leakDetectors").at("Example.InvertComponent").get<double>(), 0);
+
+  // Each plug-in lists the classes it registered, with their kinds.
+  const Json& components = libraries.at(2).at("classes");
+  ASSERT_EQ(components.size(), 3u);
+  EXPECT_EQ(components.at(1),
+            Json::parse(R"({"name": "Example.InvertComponent", "kind": "component"})"));
+  bool factoryListed = false;
+  for (const Json& entry : libraries.at(1).at("classes")) {
+    factoryListed = factoryListed || entry == Json::parse(R"({"name": "Example.OperatorFactory",
+                                                             "kind": "operator library factory"})");
+  }
+  EXPECT_TRUE(factoryListed) << libraries.at(1).dump();
 }
 
 TEST(TrelInspect, FollowsTheGlobalsItIsGiven) {

@@ -1,10 +1,13 @@
 // Loading and unloading the tools' libraries.
 #include "tools/common/PluginSet.h"
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include "host/classes/Class.h"
 #include "operator/OperatorFactory.h"
 
 namespace trel::tools {
@@ -19,6 +22,17 @@ bool isNotAPlugin(const std::string& path, const std::string& error) {
          error.find(" has no entry point ") != std::string::npos;
 }
 
+using Registry = std::map<std::string, const Class*>;
+
+/// Every registered name with the class object that answers for it.
+Registry registry() {
+  Registry classes;
+  for (const BaseString<char>& name : Class::registeredNames()) {
+    classes.emplace(name.c_str(), Class::find(name.c_str()));
+  }
+  return classes;
+}
+
 }  // namespace
 
 PluginSet::~PluginSet() {
@@ -28,6 +42,7 @@ PluginSet::~PluginSet() {
 bool PluginSet::load(const std::string& path) {
   LoadedLibrary library;
   library.path = path;
+  const Registry before = registry();
   auto loader = std::make_unique<Loader>();
   try {
     loader->load(path.c_str());
@@ -35,12 +50,30 @@ bool PluginSet::load(const std::string& path) {
     const BaseString<char>& identifier = loader->getIdentifier();
     if (!identifier.isAbsent()) library.identifier = identifier.c_str();
     m_loaders.push_back(std::move(loader));
+    noteRegistrations(library, before);
   } catch (const std::exception& e) {
     library.error = e.what();
     if (isNotAPlugin(path, library.error)) library.error = "not a plug-in: " + library.error;
   }
   m_libraries.push_back(library);
   return library.loaded;
+}
+
+void PluginSet::noteRegistrations(LoadedLibrary& library, const Registry& before) {
+  for (const auto& [name, registered] : registry()) {
+    const auto earlier = before.find(name);
+    if (earlier != before.end() && earlier->second == registered) continue;
+    library.classes.push_back(name);
+    if (earlier == before.end()) continue;
+    std::string owner = "a module loaded earlier";
+    for (const LoadedLibrary& loaded : m_libraries) {
+      if (std::find(loaded.classes.begin(), loaded.classes.end(), name) != loaded.classes.end()) {
+        owner = loaded.path;
+      }
+    }
+    m_warnings.push_back("the class " + name + " of " + library.path + " replaces the one of " +
+                         owner);
+  }
 }
 
 std::vector<std::string> PluginSet::unloadAll() {

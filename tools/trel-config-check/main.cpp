@@ -9,10 +9,10 @@
 #include "host/core/WideText.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "tools/common/CommandLine.h"
+#include "tools/common/ConfigExplanation.h"
 #include "tools/common/ConfigurationLimits.h"
 #include "tools/common/Json.h"
 #include "tools/common/ToolMain.h"
-#include "tools/common/ConfigExplanation.h"
 
 namespace {
 

@@ -1,12 +1,21 @@
 // Following the configuration from the master file to the library factories.
 #include "tools/trel-inspect/ConfiguredLibraries.h"
 
-#include "host/classes/Class.h"
 #include "operator/SingleLibraryFactoryManager.h"
+#include "tools/common/ConfigExplanation.h"
 
 namespace trel::tools {
 
 namespace {
+
+/// The numbers of the pieces the reader takes as library lines, in order.
+std::vector<int> lineNumbersOf(const std::string& configFile) {
+  std::vector<int> numbers;
+  for (const PieceReport& piece : explainFile(configFile).pieces) {
+    if (piece.fate == "library") numbers.push_back(piece.number);
+  }
+  return numbers;
+}
 
 std::vector<LibraryFactoryInfo> linesOf(const std::string& configFile) {
   SingleLibraryFactoryManager::PathList paths;
@@ -37,13 +46,17 @@ std::vector<ConfiguredLibrary> configuredLibraries(const std::vector<Assignment>
     entry.globalSet = true;
     entry.libraryFile = *file;
     const std::vector<LibraryFactoryInfo> lines = linesOf(*file);
+    const std::vector<int> numbers = lineNumbersOf(*file);
     if (lines.empty()) libraries.push_back(entry);
-    for (const LibraryFactoryInfo& line : lines) {
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+      const LibraryFactoryInfo& line = lines[index];
       ConfiguredLibrary library = entry;
+      if (index < numbers.size()) library.line = numbers[index];
       library.hasLibrary = true;
       library.libraryName = bytesOf(line.m_libraryAuthorName);
       library.factoryClass = bytesOf(line.m_factoryClassName);
-      library.registered = Class::find(library.factoryClass.c_str()) != nullptr;
+      library.facts = probeFactory(library.factoryClass);
+      library.registered = library.facts.registered;
       libraries.push_back(library);
     }
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/FactoryProbe.h"
 #include "tools/common/HostSetup.h"
 
 namespace trel::tools {
@@ -21,6 +22,10 @@ struct ConfiguredLibrary {
   std::string factoryClass;
   /// Whether the host registry knows the factory class now.
   bool registered = false;
+  /// The number of the library line in `libraryFile`.
+  int line = 0;
+  /// What the factory says about itself.
+  FactoryFacts facts;
 };
 
 /// One entry per library line of every library file the master file leads to, and one without a

@@ -1,6 +1,7 @@
 // trel-inspect: loads what trel-run loads, as the host loads plug-ins, and prints a load report:
 // every library with its identifier or the loader's error, every class the host registry knows,
 // every operator library the globals configure, and the live leak-detector counts.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,11 +14,14 @@
 #include "host/classes/Class.h"
 #include "host/core/LeakDetector.h"
 #include "tools/common/BundledFiles.h"
+#include "tools/common/ClassKinds.h"
+#include "tools/common/ComponentParameters.h"
 #include "tools/common/HostSetup.h"
 #include "tools/common/Json.h"
 #include "tools/common/PluginSet.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-inspect/ConfiguredLibraries.h"
+#include "tools/trel-inspect/InspectReport.h"
 
 namespace {
 
@@ -34,6 +38,11 @@ std::string usage() {
              "loader's error, every class in the host registry, every operator library the\n"
              "globals configure (global variable, library name, factory class, whether that\n"
              "class is registered) and the live leak-detector counts; then unloads everything.\n"
+             "Each library lists its classes by kind (component, operator, operator library\n"
+             "factory, image, node, other); each operator library its line, its description and\n"
+             "its operations; warnings name class names that a later module registered again.\n"
+             "An operand without \"/\" that names no file is a CLASS: trel-inspect then describes\n"
+             "that class (its kind, its module and, for a component, its parameters) instead.\n"
              "\n"
              "  --json                print the report as one JSON document\n"
              "  --help                print this text\n") +
@@ -46,7 +55,15 @@ std::string usage() {
 struct InspectOptions {
   HostOptions host;
   bool json = false;
+  /// CLASS operands: classes to describe instead of the report.
+  std::vector<std::string> classNames;
 };
+
+/// An operand without a "/" that names no file is a class name.
+bool isClassName(const std::string& operand) {
+  std::error_code error;
+  return operand.find('/') == std::string::npos && !std::filesystem::exists(operand, error);
+}
 
 InspectOptions parseOptions(const std::vector<std::string>& args) {
   InspectOptions options;
@@ -57,7 +74,15 @@ InspectOptions parseOptions(const std::vector<std::string>& args) {
   const CLI::Option* operandOption = line.app().add_option("LIBRARY", operands);
   line.parse(args);
   // A LIBRARY operand is a --library without the option: both load in command-line order.
-  options.host.libraries = line.valuesInOrder({line.app().get_option("--library"), operandOption});
+  for (const std::string& operand :
+       line.valuesInOrder({line.app().get_option("--library"), operandOption})) {
+    const bool fromOperand = std::find(operands.begin(), operands.end(), operand) != operands.end();
+    if (fromOperand && isClassName(operand)) {
+      options.classNames.push_back(operand);
+    } else {
+      options.host.libraries.push_back(operand);
+    }
+  }
   return options;
 }
 
@@ -76,76 +101,48 @@ std::vector<std::string> distinctLibraries(const std::vector<std::string>& libra
   return distinct;
 }
 
-struct Report {
-  std::vector<LoadedLibrary> libraries;
-  std::vector<std::string> classes;
-  std::vector<ConfiguredLibrary> operatorLibraries;
-  std::map<std::string, long> leakDetectors;
-};
-
-void printJson(const Report& report) {
-  Json libraries = Json::array();
-  for (const LoadedLibrary& library : report.libraries) {
-    libraries.push_back(
-        Json{{"path", library.path},
-             {"identifier",
-              library.loaded && !library.identifier.empty() ? Json(library.identifier) : Json()},
-             {"error", library.loaded ? Json() : Json(library.error)}});
-  }
-  const auto textIf = [](bool present, const std::string& bytes) {
-    return present ? Json(latin1ToUtf8(bytes)) : Json();
-  };
-  Json operatorLibraries = Json::array();
-  for (const ConfiguredLibrary& library : report.operatorLibraries) {
-    operatorLibraries.push_back(
-        Json{{"globalVariable", latin1ToUtf8(library.globalVariable)},
-             {"libraryFile", textIf(library.globalSet, library.libraryFile)},
-             {"libraryName", textIf(library.hasLibrary, library.libraryName)},
-             {"factoryClass", textIf(library.hasLibrary, library.factoryClass)},
-             {"registered", library.registered}});
-  }
-  Json leakDetectors = Json::object();
-  for (const auto& [name, count] : report.leakDetectors) leakDetectors[name] = count;
-  const Json document{{"libraries", libraries},
-                      {"classes", report.classes},
-                      {"operatorLibraries", operatorLibraries},
-                      {"leakDetectors", leakDetectors}};
-  std::fputs(formatJson(document).c_str(), stdout);
+/// The class entries of a library, with their kinds.
+std::vector<ClassEntry> classEntries(const LoadedLibrary& library) {
+  std::vector<ClassEntry> entries;
+  for (const std::string& name : library.classes) entries.push_back({name, kindOfClass(name)});
+  return entries;
 }
 
-void printOperatorLibrary(const ConfiguredLibrary& library) {
-  const std::string global = latin1ToUtf8(library.globalVariable);
-  if (!library.globalSet) {
-    std::printf("  %s: not set\n", global.c_str());
-  } else if (!library.hasLibrary) {
-    std::printf("  %s = %s: no library line\n", global.c_str(),
-                latin1ToUtf8(library.libraryFile).c_str());
-  } else {
-    std::printf("  %s: %s by %s (%s)\n", global.c_str(),
-                jsonQuoted(latin1ToUtf8(library.libraryName)).c_str(),
-                latin1ToUtf8(library.factoryClass).c_str(),
-                library.registered ? "registered" : "not registered");
+/// `trel-inspect CLASS`: the class's kind, the module that registered it and, for a component,
+/// its parameters.
+int describeClass(const std::string& name, const PluginSet& plugins, bool json) {
+  if (trel::Class::find(name.c_str()) == nullptr) {
+    printError(kName, "no class is registered as \"" + name + "\"");
+    return EXIT_USAGE;
   }
-}
-
-void printReadable(const Report& report) {
-  for (const LoadedLibrary& library : report.libraries) {
-    std::printf("library: %s\n", library.path.c_str());
-    if (!library.loaded) {
-      std::printf("error: %s\n", library.error.c_str());
-    } else {
-      std::printf("identifier: %s\n",
-                  library.identifier.empty() ? "(none)" : library.identifier.c_str());
+  std::string module;
+  for (const LoadedLibrary& library : plugins.libraries()) {
+    for (const std::string& registered : library.classes) {
+      if (registered == name) module = library.path;
     }
   }
-  std::printf("classes: %zu\n", report.classes.size());
-  for (const std::string& name : report.classes) std::printf("  %s\n", name.c_str());
-  std::printf("operator libraries: %zu\n", report.operatorLibraries.size());
-  for (const ConfiguredLibrary& library : report.operatorLibraries) printOperatorLibrary(library);
-  std::printf("leak detectors:\n");
-  for (const auto& [name, count] : report.leakDetectors) {
-    std::printf("  %s: %ld\n", name.c_str(), count);
+  const std::string kind = kindOfClass(name);
+  const auto parameters = declaredParameters(name);
+  if (json) {
+    Json list = Json::array();
+    for (const ParameterDeclaration& p : parameters.value_or(std::vector<ParameterDeclaration>())) {
+      list.push_back(Json{{"name", p.name},
+                          {"kind", p.kind},
+                          {"default", p.defaultValue},
+                          {"accepts", p.acceptedValues},
+                          {"description", p.description}});
+    }
+    std::fputs(formatJson(Json{{"name", name},
+                               {"kind", kind},
+                               {"module", module},
+                               {"parameters", parameters ? list : Json()}})
+                   .c_str(),
+               stdout);
+    return EXIT_DONE;
   }
+  std::printf("class: %s\nkind: %s\nmodule: %s\n", name.c_str(), kind.c_str(), module.c_str());
+  if (parameters) std::printf("parameters:\n%s", parametersText(*parameters).c_str());
+  return EXIT_DONE;
 }
 
 int inspect(const InspectOptions& options) {
@@ -163,8 +160,20 @@ int inspect(const InspectOptions& options) {
       status = EXIT_USAGE;
     }
   }
+  if (!options.classNames.empty()) {
+    for (const std::string& name : options.classNames) {
+      const int described = describeClass(name, plugins, options.json);
+      if (described != EXIT_DONE) status = described;
+    }
+    plugins.unloadAll();
+    return status;
+  }
   Report report;
   report.libraries = plugins.libraries();
+  for (const LoadedLibrary& library : report.libraries) {
+    report.libraryClasses.push_back(classEntries(library));
+  }
+  report.warnings = plugins.warnings();
   for (const trel::BaseString<char>& name : trel::Class::registeredNames()) {
     report.classes.emplace_back(name.c_str());
   }

@@ -37,6 +37,11 @@ std::string runUsage() {
              "every\n"
              "                        kind of image file read becomes: docs/image-files.md\n"
              "  --json                print one JSON document: records, globals and leaks\n"
+             "  --help-component CLASS  print the parameters that CLASS declares, no RECORD "
+             "needed\n"
+             "  --strict              make every warning about the parameters (one no declaration\n"
+             "                        knows, an output behaviour that replaces the input without\n"
+             "                        saying so) a usage error\n"
              "  --help                print this text\n") +
          kHostOptionsUsage +
          "\n"
@@ -90,11 +95,16 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   app.add_option("--out-format", outFormat);
   app.add_flag("--root-image", options.rootImage);
   app.add_flag("--json", options.json);
+  app.add_option("--help-component", options.helpComponent)
+      ->each(refuseEmpty("--help-component needs a class name"));
+  app.add_flag("--strict", options.strict);
   app.add_option("RECORD", options.records);
   line.parse(args);
   options.parameters = splitAssignments("--param", parameters);
   options.outFormat = outFormatNamed(outFormat);
-  if (options.records.empty()) throw UsageError("no RECORD given");
+  if (options.records.empty() && options.helpComponent.empty()) {
+    throw UsageError("no RECORD given");
+  }
   return options;
 }
 

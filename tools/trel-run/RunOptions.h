@@ -21,6 +21,10 @@ struct RunOptions {
   /// --out-format: png (the default), tiff, jpeg or pgm.
   example::ImageFormat outFormat = example::ImageFormat::Png;
   bool json = false;
+  /// --help-component CLASS: print the parameters CLASS declares instead of running.
+  std::string helpComponent;
+  /// Every warning about the parameters is a usage error.
+  bool strict = false;
   /// One data record each: FILE[+FILE...], or one FILE with --root-image.
   std::vector<std::string> records;
 };

@@ -10,6 +10,7 @@
 #include "host/core/Exception.h"
 #include "host/core/LeakDetector.h"
 #include "tools/common/BundledFiles.h"
+#include "tools/common/ComponentParameters.h"
 #include "tools/common/HostSetup.h"
 #include "tools/common/InitialisationDiagnosis.h"
 #include "tools/common/PluginSet.h"
@@ -41,6 +42,26 @@ void loadLibraries(PluginSet& plugins, const RunOptions& options, const BundledF
   for (const std::string& note : notes) printError(kName, "note: " + note);
   for (const std::string& path : libraries) {
     if (!plugins.load(path)) throw InputError(plugins.libraries().back().error);
+  }
+}
+
+/// --help-component: the parameters the class declares.
+int printComponentHelp(const std::string& className) {
+  const auto parameters = declaredParameters(className);
+  if (!parameters) throw InputError("\"" + className + "\" is not an imaging component");
+  std::printf("parameters of %s:\n%s", className.c_str(), parametersText(*parameters).c_str());
+  return EXIT_DONE;
+}
+
+/// The one place that reports what the parameters do that the user may not mean.
+void warnAboutParameters(const RunOptions& options) {
+  const auto declared = declaredParameters(options.component);
+  if (!declared) return;
+  const std::vector<std::string> warnings =
+      parameterWarnings(options.component, *declared, options.parameters);
+  for (const std::string& warning : warnings) printError(kName, "warning: " + warning);
+  if (options.strict && !warnings.empty()) {
+    throw UsageError("--strict: the warnings above are errors");
   }
 }
 
@@ -83,6 +104,8 @@ int run(const RunOptions& options) {
   prepareOutDirectory(options.outDirectory);
   PluginSet plugins;
   loadLibraries(plugins, options, files);
+  if (!options.helpComponent.empty()) return printComponentHelp(options.helpComponent);
+  warnAboutParameters(options);
   int status = EXIT_DONE;
   RunReport report(options.json);
   {

@@ -1,0 +1,36 @@
+// trel-inspect's report: what it loaded, what the registry holds, the configured operator
+// libraries with what their factories say, and the live leak-detector counts.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tools/common/PluginSet.h"
+#include "tools/trel-inspect/ConfiguredLibraries.h"
+
+namespace trel::tools {
+
+struct ClassEntry {
+  std::string name;
+  /// As kindOfClass gives it.
+  std::string kind;
+};
+
+struct Report {
+  std::vector<LoadedLibrary> libraries;
+  /// The classes of each loaded library, in the order of `libraries`.
+  std::vector<std::vector<ClassEntry>> libraryClasses;
+  std::vector<std::string> classes;
+  std::vector<ConfiguredLibrary> operatorLibraries;
+  std::map<std::string, long> leakDetectors;
+  std::vector<std::string> warnings;
+};
+
+/// The order kinds are listed in.
+extern const char* const kClassKinds[6];
+
+void printJson(const Report& report);
+void printReadable(const Report& report);
+
+}  // namespace trel::tools
