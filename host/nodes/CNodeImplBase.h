@@ -9,30 +9,13 @@
 #include "host/core/Export.h"
 #include "host/core/Object.h"
 #include "host/io/ByteStream.h"
+#include "host/nodes/NewNode.h"
+#include "host/nodes/cppNodeQName.h"
 #include "host/nodes/iNode.h"
 #include "host/properties/Value.h"
 #include "host/properties/iProperty.h"
 
 namespace trel {
-
-/// A qualified name "prefix:local"; the prefix is split off on request and cached.
-class TREL_HOST_API cppNodeQName {
- public:
-  const unsigned short* getQName() const { return m_qName.c_str(); }
-  void setName(const unsigned short* name);
-  /// Splits the qualified name at its first ':' into prefix and local name.
-  void splitName();
-  bool isSplit() const { return m_split; }
-  /// The prefix after splitName, null when the name has none.
-  const unsigned short* getPrefix() const { return m_prefix.c_str(); }
-  const unsigned short* getLocalName() const;
-
- private:
-  BaseString<unsigned short> m_qName;
-  BaseString<unsigned short> m_prefix;
-  int m_localStart = 0;
-  bool m_split = false;
-};
 
 /// The context class text of node operations' error lines.
 TREL_HOST_API extern const unsigned short* const ClassName_NodeImpl;
@@ -154,11 +137,5 @@ class TREL_HOST_API CNodeImplBase {
   Array<Ptr<iNode>> m_children;
   Ptr<iPropertyCollection> m_properties;
 };
-
-namespace util::tree {
-/// A new empty node of the class named (a plain node for a null name); null node for a name
-/// that no node class answers.
-TREL_HOST_API void NewNode(Ptr<iNode>& node, const unsigned short* className);
-}  // namespace util::tree
 
 }  // namespace trel

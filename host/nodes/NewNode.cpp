@@ -1,8 +1,9 @@
 // Making nodes by class name. A name picks the registered class of exactly that name; when there
 // is none, the first registered name (in name order) equal to it with A to Z folded to a to z.
 // So "Korvane.data.GroupNode" makes the group node of class "KorVane.data.GroupNode".
+#include "host/nodes/NewNode.h"
+
 #include "host/classes/Class.h"
-#include "host/nodes/CNodeImplBase.h"
 #include "host/nodes/Node.h"
 
 namespace trel::util::tree {

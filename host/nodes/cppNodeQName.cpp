@@ -1,5 +1,5 @@
 // The qualified name of a node: "prefix:local", split on request.
-#include "host/nodes/CNodeImplBase.h"
+#include "host/nodes/cppNodeQName.h"
 
 namespace trel {
 

@@ -31,6 +31,8 @@
 #include "host/loader/LibraryEntryPoints.h"
 #include "host/loader/Loader.h"
 #include "host/nodes/CNodeImplBase.h"
+#include "host/nodes/NewNode.h"
+#include "host/nodes/cppNodeQName.h"
 #include "host/nodes/GroupNode.h"
 #include "host/nodes/Node.h"
 #include "host/nodes/iNode.h"
