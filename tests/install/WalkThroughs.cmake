@@ -101,7 +101,7 @@ follow(writing-a-component.md)
 expect_in(writing-a-component.md "${run_output}"
   "outcome 1"
   "image 64x64, pixel type 1"
-  "image 32x24, pixel type 1\n      Width = 32\n      Height = 24"
+  "image 32x24, pixel type 1 (unsigned char)\n      Width = 32\n      Height = 24"
   "ImageTag = \"small\""
   "leaks: none")
 foreach(file IN ITEMS 0-scan1.png 0-small.png)

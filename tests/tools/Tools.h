@@ -11,5 +11,7 @@ inline const std::string Inspect = TREL_TOOL_INSPECT;
 /// Empty when the examples, and so trel-run, were not built.
 inline const std::string Run = TREL_TOOL_RUN;
 inline const std::string SampleImages = TREL_SAMPLE_IMAGES;
+/// The plug-in of "Test.RecordComponent", for trel-run's --library.
+inline const std::string RecordComponentPlugin = TREL_TEST_RECORD_COMPONENT;
 
 }  // namespace trel::test::tools

@@ -265,12 +265,13 @@ TEST_F(TrelRun, ReportsAFailingRecordAndGoesOnWithTheNext) {
   }
   EXPECT_EQ(json.at("leaks").size(), 0u) << "a failed record leaves nothing behind";
 
-  // More than a few records: one progress line each, and each failure named on standard error.
-  EXPECT_NE(result.err.find("trel-run: record 0 (1 of 4): " + scan + "\n"), std::string::npos);
-  EXPECT_NE(result.err.find("trel-run: record 3 (4 of 4): " + scan + "\n"), std::string::npos);
-  EXPECT_NE(result.err.find("trel-run: record 2 (" + other + "): Input not found.\n"),
+  // Each failure is named on standard error; no progress lines when it is not a terminal.
+  EXPECT_EQ(result.err.rfind("trel-run: record 1 (" + missing + "): Cannot read image file", 0), 0u)
+      << result.err;
+  EXPECT_NE(result.err.find("\ntrel-run: record 2 (" + other + "): Input not found.\n"),
             std::string::npos)
       << result.err;
+  EXPECT_EQ(result.err.find("records/s"), std::string::npos) << result.err;
 }
 
 TEST_F(TrelRun, KeepsItsJsonValidForTextsThatAreNotUtf8) {
@@ -295,7 +296,6 @@ TEST_F(TrelRun, ReportsAFailureOfTheOperatorAsTheRecordsError) {
             0u);
   EXPECT_EQ(json.at("records").at(1).at("error").get<std::string>().rfind("Input not found.", 0),
             0u);
-  EXPECT_EQ(result.err.find("(1 of 2)"), std::string::npos) << "no progress lines for a few";
 }
 
 TEST_F(TrelRun, ExitsTwoWhenTheComponentCannotStart) {
@@ -385,9 +385,10 @@ TEST_F(TrelRun, PrintsReadableTreesWithoutJson) {
                                  "Output Behavior=Overwrite Input Image", scan});
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out.rfind("record 0 (" + scan +
-                                 "): outcome 1\n"
+                                 "): outcome 1 (the operator succeeded)\n"
                                  "  Record [trel.Node]\n"
-                                 "    scan [Example.RasterImage] image 2x2, pixel type 1\n"
+                                 "    scan [Example.RasterImage] image 2x2, pixel type 1 (unsigned "
+                                 "char)\n"
                                  "      ImageTag = \"scan\"\n"
                                  "      Width = 2\n",
                              0),

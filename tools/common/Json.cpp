@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "host/core/WideText.h"
+#include "tools/common/ByteText.h"
 
 namespace trel::tools {
 
@@ -21,7 +21,9 @@ bool isFlat(const Json& array, bool insideArray) {
   return insideArray || !texts;
 }
 
-void newLine(std::string& out, int depth) {
+/// A line end and the indentation; nothing when the document is written on one line.
+void newLine(std::string& out, int depth, bool oneLine) {
+  if (oneLine) return;
   out += '\n';
   out.append(2 * static_cast<std::size_t>(depth), ' ');
 }
@@ -34,7 +36,8 @@ void appendScalar(std::string& out, const Json& value) {
   }
 }
 
-void append(std::string& out, const Json& value, int depth, bool insideArray) {
+void append(std::string& out, const Json& value, int depth, bool insideArray, bool oneLine) {
+  const char* const between = oneLine ? ", " : ",";
   if (value.is_object()) {
     if (value.empty()) {
       out += "{}";
@@ -44,13 +47,13 @@ void append(std::string& out, const Json& value, int depth, bool insideArray) {
     const char* separator = "";
     for (const auto& [key, member] : value.items()) {
       out += separator;
-      newLine(out, depth + 1);
+      newLine(out, depth + 1, oneLine);
       out += jsonQuoted(key);
       out += ": ";
-      append(out, member, depth + 1, false);
-      separator = ",";
+      append(out, member, depth + 1, false, oneLine);
+      separator = between;
     }
-    newLine(out, depth);
+    newLine(out, depth, oneLine);
     out += '}';
   } else if (value.is_array()) {
     if (value.empty()) {
@@ -62,11 +65,11 @@ void append(std::string& out, const Json& value, int depth, bool insideArray) {
     const char* separator = "";
     for (const Json& element : value) {
       out += separator;
-      if (!flat) newLine(out, depth + 1);
-      append(out, element, depth + 1, true);
-      separator = flat ? ", " : ",";
+      if (!flat) newLine(out, depth + 1, oneLine);
+      append(out, element, depth + 1, true, oneLine);
+      separator = flat ? ", " : between;
     }
-    if (!flat) newLine(out, depth);
+    if (!flat) newLine(out, depth, oneLine);
     out += ']';
   } else {
     appendScalar(out, value);
@@ -82,12 +85,19 @@ Json jsonNumber(double value) {
 
 Json jsonText(const unsigned short* text) {
   if (text == nullptr) return nullptr;
-  return toUtf8(text);
+  return escapedBytes(bytesOfUnits(text));
 }
 
 std::string formatJson(const Json& document) {
   std::string out;
-  append(out, document, 0, false);
+  append(out, document, 0, false, false);
+  out += '\n';
+  return out;
+}
+
+std::string formatJsonLine(const Json& document) {
+  std::string out;
+  append(out, document, 0, false, true);
   out += '\n';
   return out;
 }

@@ -15,7 +15,8 @@ using Json = nlohmann::ordered_json;
 /// texts "nan", "inf" and "-inf".
 Json jsonNumber(double value);
 
-/// A host text, converted to UTF-8; null gives JSON null.
+/// A host text, converted to UTF-8 with the bytes of a file name kept as "\xNN" (see
+/// bytesOfUnits and escapedBytes); null gives JSON null.
 Json jsonText(const unsigned short* text);
 
 /// The document followed by a line end, indented by two blanks per level. An array of scalars
@@ -24,6 +25,10 @@ Json jsonText(const unsigned short* text);
 /// of a text that are not well-formed UTF-8 become U+FFFD; whole numbers are written without a
 /// fraction.
 std::string formatJson(const Json& document);
+
+/// The document on one line, followed by a line end: JSON Lines, with texts and numbers as
+/// formatJson writes them.
+std::string formatJsonLine(const Json& document);
 
 /// `text` (UTF-8) as a quoted JSON text, escaped as formatJson escapes it.
 std::string jsonQuoted(std::string_view text);

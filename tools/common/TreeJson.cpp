@@ -2,46 +2,48 @@
 #include "tools/common/TreeJson.h"
 
 #include "containers/BaseString.h"
-#include "host/core/WideText.h"
 #include "host/properties/Value.h"
 #include "host/properties/iProperty.h"
 #include "image/AbstractImage.h"
+#include "image/PixelTypes.h"
+#include "tools/common/ByteText.h"
 #include "tools/common/HeaderJson.h"
 
 namespace trel::tools {
 
 namespace {
 
-/// Calls `visit(name, value)` for every property of the node, in order.
+/// Calls `visit(name, value)` for every property of the node, in order; the name as bytes (see
+/// bytesOfUnits).
 template <class Visit>
 void forEachProperty(const iNode& node, Visit&& visit) {
   if (!node.hasProperties()) return;
   const iPropertyCollection* properties = node.getProperties();
   for (unsigned int index = 0; index < properties->getNumberOfProperties(); ++index) {
     const iProperty* property = properties->getPropertyAt(index);
-    visit(toUtf8(property->getPropertyName()), property->getPropertyValue());
+    visit(bytesOfUnits(property->getPropertyName()), property->getPropertyValue());
   }
 }
 
-/// The value's text, false for a value without one.
+/// The value's text as bytes (see bytesOfUnits), false for a value without one.
 bool textOf(const Value& value, std::string& text) {
   BaseString<unsigned short> units;
   if (!value.getStringIfAvailable(units)) return false;
-  text = toUtf8(units.c_str());
+  text = bytesOfUnits(units.c_str());
   return true;
 }
 
 Json valueJson(const Value& value) {
   std::string text;
   if (const DoubleValue* number = value.as<DoubleValue>()) return jsonNumber(number->getDouble());
-  if (textOf(value, text)) return text;
+  if (textOf(value, text)) return escapedBytes(text);
   return nullptr;
 }
 
 std::string valueText(const Value& value) {
   std::string text;
   if (const DoubleValue* number = value.as<DoubleValue>()) return formatNumber(number->getDouble());
-  return textOf(value, text) ? jsonQuoted(text) : "null";
+  return textOf(value, text) ? quotedText(text) : "null";
 }
 
 std::string headerSummary(const AbstractImage& image) {
@@ -53,7 +55,8 @@ std::string headerSummary(const AbstractImage& image) {
     sizes += std::to_string(size);
   }
   return " image " + (sizes.empty() ? std::string("without sizes") : sizes) + ", pixel type " +
-         std::to_string(header.pixelType);
+         std::to_string(header.pixelType) + " (" +
+         imaging::pixelTypeFacts(static_cast<PixelDataType>(header.pixelType)).name + ")";
 }
 
 }  // namespace
@@ -67,7 +70,7 @@ Json nodeJson(const iNode& node) {
   }
   Json properties = Json::object();
   forEachProperty(node, [&](const std::string& name, const Value& value) {
-    properties[name] = valueJson(value);
+    properties[escapedBytes(name)] = valueJson(value);
   });
   json["properties"] = std::move(properties);
   Json children = Json::array();
@@ -81,12 +84,12 @@ Json nodeJson(const iNode& node) {
 std::string nodeText(const iNode& node, int indent) {
   const std::string margin(static_cast<std::size_t>(indent), ' ');
   const unsigned short* name = node.getName();
-  std::string text = margin + (name != nullptr ? toUtf8(name) : "(no name)") + " [" +
-                     node.getClassTag().getText() + "]";
+  std::string text = margin + (name != nullptr ? displayName(bytesOfUnits(name)) : "(no name)") +
+                     " [" + node.getClassTag().getText() + "]";
   if (const AbstractImage* image = node.as<AbstractImage>()) text += headerSummary(*image);
   text += '\n';
   forEachProperty(node, [&](const std::string& propertyName, const Value& value) {
-    text += margin + "  " + propertyName + " = " + valueText(value) + '\n';
+    text += margin + "  " + displayName(propertyName) + " = " + valueText(value) + '\n';
   });
   for (unsigned int index = 0; index < node.getNumberOfChildren(); ++index) {
     text += nodeText(*node.getChildAt(index), indent + 2);

@@ -44,6 +44,10 @@ void Pipeline::addGlobalImage(const std::string& path) {
   imaging::moveImageToGlobals(node->as<BaseImage>(), m_context.get(), false);
 }
 
+void Pipeline::copyGlobalsFrom(const Pipeline& other) {
+  globalsRoot()->assignFromNode(other.globalsRoot(), true);
+}
+
 void Pipeline::initialize(const std::string& componentClass) {
   m_component = createComponent(componentClass);
   try {

@@ -21,6 +21,8 @@ struct RecordOutcome {
   /// The exception's message when building, processing or writing the record raised.
   bool failed = false;
   std::string error;
+  /// The image files written for the record, in the order they were written.
+  std::vector<std::string> written;
 };
 
 class Pipeline {
@@ -33,10 +35,13 @@ class Pipeline {
 
   /// Reads the image file and moves it into the globals' image store.
   void addGlobalImage(const std::string& path);
+  /// Makes this pipeline's globals a deep copy of `other`'s, images included.
+  void copyGlobalsFrom(const Pipeline& other);
   /// Creates the component by class name and initialises it; raises when either fails.
   void initialize(const std::string& componentClass);
   /// Builds the record's tree with `build`, then processes it; a raised exception is kept in the
-  /// outcome. `afterProcessing` runs on a record that was processed, and may raise too.
+  /// outcome. `afterProcessing(record, outcome)` runs on a record that was processed, and may
+  /// raise too.
   template <class Build, class After>
   RecordOutcome process(Build&& build, After&& afterProcessing);
   /// Finalises the component once, if it was initialised, and lets it go; raises on a failure.
@@ -59,7 +64,7 @@ RecordOutcome Pipeline::process(Build&& build, After&& afterProcessing) {
   try {
     outcome.record = new DataRecord(build().get());
     processRecord(*outcome.record);
-    afterProcessing(*outcome.record);
+    afterProcessing(*outcome.record, outcome);
   } catch (const std::exception& e) {
     outcome.failed = true;
     outcome.error = e.what();

@@ -1,42 +1,38 @@
 // Reading and writing the images of data records.
 #include "tools/trel-run/RecordFiles.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <set>
 #include <vector>
 
 #include "containers/BaseString.h"
+#include "examples/image-io/ImageFileError.h"
 #include "examples/raster/RasterImage.h"
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
 #include "host/nodes/CNodeImplBase.h"
 #include "host/properties/iProperty.h"
+#include "tools/common/ByteText.h"
+#include "tools/trel-run/OutFileNames.h"
 
 namespace trel::tools {
 
 namespace {
-
-std::vector<std::string> filesOf(const std::string& record) {
-  std::vector<std::string> files;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t plus = record.find('+', start);
-    files.push_back(record.substr(start, plus == std::string::npos ? plus : plus - start));
-    if (plus == std::string::npos) return files;
-    start = plus + 1;
-  }
-}
 
 std::string tagOf(const iNode& node) {
   if (node.hasProperties()) {
     if (const iProperty* tag = node.getProperties()->findProperty(u"ImageTag"_w)) {
       BaseString<unsigned short> text;
       tag->getPropertyValue().getString(text);
-      if (!text.isEmpty()) return toUtf8(text.c_str());
+      if (!text.isEmpty()) return bytesOfUnits(text.c_str());
     }
   }
   const unsigned short* name = node.getName();
-  return name != nullptr && name[0] != 0 ? toUtf8(name) : "image";
+  return name != nullptr && name[0] != 0 ? bytesOfUnits(name) : "image";
 }
 
 std::string fileNameOf(std::string text) {
@@ -67,41 +63,72 @@ const char* extensionFor(example::ImageFormat format, const example::RasterImage
   return ".png";
 }
 
+/// A new file beside `path` with the same extension, made with O_EXCL so that nothing already
+/// there is opened.
+std::string newFileBeside(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string extension = target.extension().string();
+  std::string hidden = target.stem().string();
+  hidden.insert(0, 1, '.');
+  hidden.append(".XXXXXX").append(extension);
+  std::string pattern = (target.parent_path() / hidden).string();
+  const int descriptor = ::mkstemps(pattern.data(), static_cast<int>(extension.size()));
+  if (descriptor == -1) example::throwWriteError(path, std::strerror(errno));
+  ::close(descriptor);
+  return pattern;
+}
+
+void writeWithoutFollowingLinks(const example::RasterImage& image, const std::string& path,
+                                example::ImageFormat format) {
+  const std::string fresh = newFileBeside(path);
+  try {
+    image.writeFile(fresh, format);
+    std::filesystem::rename(fresh, path);
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::filesystem::remove(fresh);
+    example::throwWriteError(path, e.code().message());
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(fresh, ignored);
+    throw;
+  }
+}
+
 }  // namespace
 
 Ptr<iNode> readImageNode(const std::string& path) {
   if (path.empty()) throw Exception("An image file name is missing");
   const Ptr<example::RasterImage> image(example::RasterImage::newInstance());
   image->readFile(path);
-  const std::vector<unsigned short> name = fromUtf8(std::filesystem::path(path).stem().string());
+  const std::vector<unsigned short> name =
+      unitsOfBytes(std::filesystem::path(path).stem().string());
   image->setName(name.data());
   image->getProperties()->setProperty(u"ImageTag"_w, name.data(), false);
   return Ptr<iNode>(image.get());
 }
 
-Ptr<iNode> buildRecordRoot(const std::string& record, bool rootImage) {
-  if (rootImage) return readImageNode(record);
+Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage) {
+  if (rootImage) return readImageNode(files.at(0));
   Ptr<iNode> root;
   util::tree::NewNode(root, nullptr);
   root->setName(u"Record"_w);
-  for (const std::string& file : filesOf(record)) root->appendChild(readImageNode(file).get());
+  for (const std::string& file : files) root->appendChild(readImageNode(file).get());
   return root;
 }
 
-void writeRecordImages(const iNode& root, const std::string& directory, int index,
-                       example::ImageFormat format) {
+std::vector<std::string> writeRecordImages(const iNode& root, const std::string& directory,
+                                           std::size_t index, example::ImageFormat format) {
   std::vector<const example::RasterImage*> images;
   collectImages(root, images);
-  std::set<std::string> used;
+  OutFileNames names;
+  std::vector<std::string> written;
   for (const example::RasterImage* image : images) {
-    const std::string base = std::to_string(index) + "-" + fileNameOf(tagOf(*image));
-    std::string name = base;
-    for (int repeat = 2; !used.insert(name).second; ++repeat) {
-      name = base + "-" + std::to_string(repeat);
-    }
-    const std::string file = name + extensionFor(format, *image);
-    image->writeFile((std::filesystem::path(directory) / file).string(), format);
+    const std::string name = names.take(std::to_string(index) + "-" + fileNameOf(tagOf(*image)));
+    written.push_back(
+        (std::filesystem::path(directory) / (name + extensionFor(format, *image))).string());
+    writeWithoutFollowingLinks(*image, written.back(), format);
   }
+  return written;
 }
 
 }  // namespace trel::tools

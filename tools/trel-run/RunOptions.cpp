@@ -1,7 +1,9 @@
 // Parsing trel-run's command line.
 #include "tools/trel-run/RunOptions.h"
 
+#include <algorithm>
 #include <functional>
+#include <thread>
 
 #include "tools/common/CommandLine.h"
 #include "tools/common/ToolMain.h"
@@ -11,6 +13,7 @@ namespace trel::tools {
 std::string runUsage() {
   return std::string(
              "usage: trel-run [OPTIONS] RECORD...\n"
+             "       trel-run [OPTIONS] --records FILE [RECORD...]\n"
              "\n"
              "Loads the imaging library and the plug-ins, sets the host globals, creates a "
              "component by\n"
@@ -18,6 +21,7 @@ std::string runUsage() {
              "unloads\n"
              "everything and reports the records, the globals and the leak detectors still "
              "counting.\n"
+             "Each record's report is written as soon as the record ends.\n"
              "RECORD is FILE[+FILE...]: a plain node \"Record\" whose children are the images, in "
              "order.\n"
              "Each image is named by its file's base name without extension, which is also its "
@@ -30,6 +34,16 @@ std::string runUsage() {
              "root\n"
              "  --global-image FILE   put that image in the globals' image store first "
              "(repeatable)\n"
+             "  --records FILE        more records after the RECORDs, one a line (- for standard "
+             "input):\n"
+             "                        the line's image files separated by tabs; blank lines and "
+             "lines\n"
+             "                        starting with # are skipped\n"
+             "  --jobs N              process records on N worker threads, each with its own "
+             "component\n"
+             "                        (default 1, 0 for one per core); the report stays in record "
+             "order\n"
+             "  --shard K/N           process only the records whose index modulo N is K\n"
              "  --out DIR             write every image of each record as DIR/<index>-<tag>.png\n"
              "  --out-format FORMAT   png (default), tiff, jpeg or pgm (.pgm for grey, .ppm for "
              "colour);\n"
@@ -42,16 +56,25 @@ std::string runUsage() {
              "  --strict              make every warning about the parameters (one no declaration\n"
              "                        knows, an output behaviour that replaces the input without\n"
              "                        saying so) a usage error\n"
+             "  --jsonl               print JSON Lines: one object per record as it ends, then "
+             "one with\n"
+             "                        the globals, the leaks and a summary\n"
+             "  --progress            progress lines on standard error (on a terminal one line "
+             "is kept\n"
+             "                        up to date without this option)\n"
              "  --help                print this text\n") +
          kHostOptionsUsage +
          "\n"
-         "Exit status: 0 every record was processed; 1 some record raised (its error is reported "
-         "and\n"
-         "the next records are still processed), or finalising or unloading failed; 2 bad usage or "
-         "a\n"
-         "failed initialisation (a library that does not load, an unknown component, a component "
-         "that\n"
-         "refuses its parameters, a global image that cannot be read).\n";
+         "Exit status: 0 every record succeeded; 1 some record failed: it raised, or its outcome "
+         "was 2\n"
+         "(the operator reported failure), or it got no outcome (each is reported, and the next "
+         "records\n"
+         "are still processed), or the report could not be written, or finalising or unloading "
+         "failed;\n"
+         "2 bad usage or a failed initialisation (a library that does not load, an unknown "
+         "component,\n"
+         "a component that refuses its parameters, a global image or a records file that cannot "
+         "be read).\n";
 }
 
 namespace {
@@ -78,6 +101,35 @@ example::ImageFormat outFormatNamed(const std::string& name) {
   throw UsageError("--out-format is png, tiff, jpeg or pgm, not \"" + name + "\"");
 }
 
+/// K/N with 0 <= K < N.
+Shard parseShard(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  std::size_t part = 0;
+  std::size_t count = 0;
+  std::size_t partEnd = 0;
+  std::size_t countEnd = 0;
+  try {
+    if (slash != std::string::npos) {
+      part = std::stoul(text.substr(0, slash), &partEnd);
+      count = std::stoul(text.substr(slash + 1), &countEnd);
+    }
+  } catch (const std::exception&) {
+    count = 0;
+  }
+  const bool whole = partEnd == slash && countEnd == text.size() - slash - 1 &&
+                     text.find_first_not_of("0123456789/") == std::string::npos;
+  if (slash == std::string::npos || !whole || count == 0 || part >= count) {
+    throw UsageError("--shard needs K/N with 0 <= K < N, not \"" + text + "\"");
+  }
+  return Shard{part, count};
+}
+
+std::size_t jobsFor(long long jobs) {
+  if (jobs < 0) throw UsageError("--jobs needs a number of workers, 0 for one per core");
+  if (jobs > 0) return static_cast<std::size_t>(jobs);
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 }  // namespace
 
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
@@ -94,7 +146,17 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   std::string outFormat = "png";
   app.add_option("--out-format", outFormat);
   app.add_flag("--root-image", options.rootImage);
-  app.add_flag("--json", options.json);
+  bool json = false;
+  bool jsonLines = false;
+  app.add_flag("--json", json);
+  app.add_flag("--jsonl", jsonLines);
+  app.add_option("--records", options.recordsFile)
+      ->each(refuseEmpty("--records needs a file, or - for standard input"));
+  long long jobs = 1;
+  app.add_option("--jobs", jobs);
+  std::string shard;
+  app.add_option("--shard", shard);
+  app.add_flag("--progress", options.progressLines);
   app.add_option("--help-component", options.helpComponent)
       ->each(refuseEmpty("--help-component needs a class name"));
   app.add_flag("--strict", options.strict);
@@ -102,7 +164,13 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   line.parse(args);
   options.parameters = splitAssignments("--param", parameters);
   options.outFormat = outFormatNamed(outFormat);
-  if (options.records.empty() && options.helpComponent.empty()) {
+  if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
+  options.format = json        ? ReportFormat::Json
+                   : jsonLines ? ReportFormat::JsonLines
+                               : ReportFormat::Text;
+  options.jobs = jobsFor(jobs);
+  if (!shard.empty()) options.shard = parseShard(shard);
+  if (options.records.empty() && options.recordsFile.empty() && options.helpComponent.empty()) {
     throw UsageError("no RECORD given");
   }
   return options;

@@ -6,6 +6,8 @@
 
 #include "examples/image-io/ImageFormat.h"
 #include "tools/common/HostSetup.h"
+#include "tools/trel-run/RecordReport.h"
+#include "tools/trel-run/RecordSource.h"
 
 namespace trel::tools {
 
@@ -20,13 +22,20 @@ struct RunOptions {
   std::string outDirectory;
   /// --out-format: png (the default), tiff, jpeg or pgm.
   example::ImageFormat outFormat = example::ImageFormat::Png;
-  bool json = false;
   /// --help-component CLASS: print the parameters CLASS declares instead of running.
   std::string helpComponent;
   /// Every warning about the parameters is a usage error.
   bool strict = false;
+  ReportFormat format = ReportFormat::Text;
   /// One data record each: FILE[+FILE...], or one FILE with --root-image.
   std::vector<std::string> records;
+  /// --records FILE: more records, one a line; "-" for standard input; empty for none.
+  std::string recordsFile;
+  /// Worker threads; --jobs 0 gives one per core.
+  std::size_t jobs = 1;
+  Shard shard;
+  /// --progress: plain progress lines even when standard error is no terminal.
+  bool progressLines = false;
 };
 
 /// Raises UsageError for bad usage and HelpRequested for --help.

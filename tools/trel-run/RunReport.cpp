@@ -3,49 +3,102 @@
 
 #include <cstdio>
 
+#include "containers/BaseString.h"
+#include "host/properties/Value.h"
+#include "host/properties/iProperty.h"
+#include "tools/common/ByteText.h"
+#include "tools/common/HostSetup.h"
 #include "tools/common/TreeJson.h"
 
 namespace trel::tools {
 
-RunReport::RunReport(bool json) : m_json(json) {
-  if (m_json) m_document["records"] = Json::array();
+namespace {
+
+bool writeOut(const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+         std::fflush(stdout) == 0;
 }
 
-void RunReport::record(int index, const std::string& source, const RecordOutcome& outcome) {
-  const DataRecord* record = outcome.record.get();
-  const iNode* root = record != nullptr ? record->getRootNode() : nullptr;
-  const bool told = record != nullptr && record->hasOutcome();
-  if (m_json) {
-    m_document["records"].push_back(Json{{"index", index},
-                                         {"outcome", told ? Json(record->getOutcome()) : Json()},
-                                         {"error", outcome.failed ? Json(outcome.error) : Json()},
-                                         {"tree", root != nullptr ? nodeJson(*root) : Json()}});
-    return;
+/// The global variables hold one byte per unit, the way the operator factory reads them, so they
+/// are shown as those bytes, by name.
+template <class Visit>
+void forEachGlobalVariable(const iNode& root, Visit&& visit) {
+  if (!root.hasProperties()) return;
+  const iPropertyCollection* variables = root.getProperties();
+  for (unsigned int index = 0; index < variables->getNumberOfProperties(); ++index) {
+    const iProperty* variable = variables->getPropertyAt(index);
+    BaseString<unsigned short> value;
+    const bool text = variable->getPropertyValue().getStringIfAvailable(value);
+    visit(bytesOf(BaseString<unsigned short>(variable->getPropertyName())), text, bytesOf(value));
   }
-  std::printf("record %d (%s): outcome %s\n", index, source.c_str(),
-              told ? std::to_string(record->getOutcome()).c_str() : "none");
-  if (outcome.failed) std::printf("error: %s\n", outcome.error.c_str());
-  if (root != nullptr) std::fputs(nodeText(*root, 2).c_str(), stdout);
+}
+
+Json globalsJson(const iNode& root) {
+  Json globals = nodeJson(root);
+  Json variables = Json::object();
+  forEachGlobalVariable(root, [&](const std::string& name, bool text, const std::string& value) {
+    variables[escapedBytes(name)] = text ? Json(escapedBytes(value)) : Json();
+  });
+  globals["properties"] = std::move(variables);
+  return globals;
+}
+
+/// The tree as nodeText shows it, with the root's variables as bytes.
+std::string globalsText(const iNode& root) {
+  std::string text = "  " + displayName(bytesOfUnits(root.getName())) + " [" +
+                     root.getClassTag().getText() + "]\n";
+  forEachGlobalVariable(root, [&](const std::string& name, bool isText, const std::string& value) {
+    text += "    " + displayName(name) + " = " + (isText ? quotedText(value) : "null") + '\n';
+  });
+  for (unsigned int index = 0; index < root.getNumberOfChildren(); ++index) {
+    text += nodeText(*root.getChildAt(index), 4);
+  }
+  return text;
+}
+
+Json leaksObject(const std::map<std::string, long>& live) {
+  Json leaks = Json::object();
+  for (const auto& [name, count] : live) leaks[name] = count;
+  return leaks;
+}
+
+}  // namespace
+
+RunReport::RunReport(ReportFormat format) : m_format(format) {
+  if (m_format != ReportFormat::Text) m_document["records"] = Json::array();
+}
+
+bool RunReport::record(RecordReport&& report) {
+  if (m_format != ReportFormat::Json) return writeOut(report.text);
+  m_document["records"].push_back(std::move(report.object));
+  return true;
 }
 
 void RunReport::globals(const iNode& root) {
-  if (m_json) {
-    m_document["globals"] = nodeJson(root);
+  if (m_format == ReportFormat::Text) {
+    std::printf("globals:\n%s", globalsText(root).c_str());
     return;
   }
-  std::printf("globals:\n%s", nodeText(root, 2).c_str());
+  if (m_format == ReportFormat::JsonLines) m_document.erase("records");
+  m_document["globals"] = globalsJson(root);
 }
 
-void RunReport::leaks(const std::map<std::string, long>& live) {
-  if (m_json) {
-    Json leaks = Json::object();
-    for (const auto& [name, count] : live) leaks[name] = count;
-    m_document["leaks"] = std::move(leaks);
+void RunReport::leaks(const std::map<std::string, long>& live, const RunSummary& summary) {
+  if (m_format == ReportFormat::Text) {
+    std::printf("leaks:%s\n", live.empty() ? " none" : "");
+    for (const auto& [name, count] : live) std::printf("  %s: %ld\n", name.c_str(), count);
+    return;
+  }
+  m_document["leaks"] = leaksObject(live);
+  if (m_format == ReportFormat::Json) {
     std::fputs(formatJson(m_document).c_str(), stdout);
     return;
   }
-  std::printf("leaks:%s\n", live.empty() ? " none" : "");
-  for (const auto& [name, count] : live) std::printf("  %s: %ld\n", name.c_str(), count);
+  m_document["summary"] = Json{{"records", summary.records},
+                               {"succeeded", summary.succeeded},
+                               {"failed", summary.failed},
+                               {"seconds", jsonNumber(summary.seconds)}};
+  std::fputs(formatJsonLine(m_document).c_str(), stdout);
 }
 
 }  // namespace trel::tools

@@ -1,8 +1,10 @@
 // trel-run: the host process stand-in. Loads the imaging library and the plug-ins, configures
 // the host globals, runs one component over data records made from image files, and reports.
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -16,7 +18,10 @@
 #include "tools/common/PluginSet.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-run/Pipeline.h"
-#include "tools/trel-run/RecordFiles.h"
+#include "tools/trel-run/Progress.h"
+#include "tools/trel-run/RecordJob.h"
+#include "tools/trel-run/RecordSource.h"
+#include "tools/trel-run/RecordWorkers.h"
 #include "tools/trel-run/RunOptions.h"
 #include "tools/trel-run/RunReport.h"
 
@@ -25,8 +30,8 @@ namespace {
 using namespace trel::tools;
 
 constexpr const char* kName = "trel-run";
-// With more records than this a progress line per record goes to standard error.
-constexpr std::size_t kQuietRecordCount = 3;
+
+using Pipelines = std::vector<std::unique_ptr<Pipeline>>;
 
 std::map<std::string, long> liveLeakDetectors() {
   std::map<std::string, long> live;
@@ -72,66 +77,130 @@ void prepareOutDirectory(const std::string& directory) {
   if (error) throw InputError("cannot make the directory " + directory + ": " + error.message());
 }
 
-/// Runs every record; true when none raised.
-bool processRecords(Pipeline& pipeline, const RunOptions& options, RunReport& report) {
-  bool allProcessed = true;
-  const std::size_t count = options.records.size();
-  for (std::size_t index = 0; index < count; ++index) {
-    const std::string& source = options.records[index];
-    if (count > kQuietRecordCount) {
-      std::fprintf(stderr, "%s: record %zu (%zu of %zu): %s\n", kName, index, index + 1, count,
-                   source.c_str());
+/// After a failed initialisation: the components that did start get to free what they made.
+void finalizeQuietly(const Pipelines& pipelines) {
+  for (const auto& pipeline : pipelines) {
+    try {
+      pipeline->finalize();
+    } catch (...) {
     }
-    const RecordOutcome outcome =
-        pipeline.process([&] { return buildRecordRoot(source, options.rootImage); },
-                         [&](const trel::DataRecord& record) {
-                           if (!options.outDirectory.empty() && record.getRootNode() != nullptr) {
-                             writeRecordImages(*record.getRootNode(), options.outDirectory,
-                                               static_cast<int>(index), options.outFormat);
-                           }
-                         });
-    if (outcome.failed) {
-      allProcessed = false;
-      printError(kName, "record " + std::to_string(index) + " (" + source + "): " + outcome.error);
-    }
-    report.record(static_cast<int>(index), source, outcome);
   }
-  return allProcessed;
+}
+
+/// One pipeline per worker, all starting from the same globals (the global images are read once
+/// and copied) and each with its own component, initialised in turn.
+Pipelines startPipelines(const RunOptions& options, const BundledFiles& files) {
+  Pipelines pipelines;
+  const std::vector<Assignment> globals = startingGlobals(options.host, files);
+  checkConfigurationFiles(globals);
+  for (std::size_t worker = 0; worker < options.jobs; ++worker) {
+    pipelines.push_back(std::make_unique<Pipeline>(globals, options.parameters));
+    if (worker == 0) {
+      for (const std::string& image : options.globalImages) pipelines[0]->addGlobalImage(image);
+    } else {
+      pipelines[worker]->copyGlobalsFrom(*pipelines[0]);
+    }
+  }
+  try {
+    for (const auto& pipeline : pipelines) pipeline->initialize(options.component);
+  } catch (const trel::Exception& e) {
+    finalizeQuietly(pipelines);
+    throw InputError(withDiagnosis(e.what(), diagnoseInitialisation(e.what(), globals)));
+  } catch (...) {
+    finalizeQuietly(pipelines);
+    throw;
+  }
+  return pipelines;
+}
+
+/// The records of the run, processed by the pipelines' workers and reported in order; gives
+/// the run's tally and which worker processed the last record.
+struct RecordsRun {
+  RunSummary summary;
+  std::size_t lastWorker = 0;
+  bool reportWritten = true;
+  /// Why the records file could not be read on, if it could not.
+  std::string sourceError;
+};
+
+RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunOptions& options,
+                          RunReport& report) {
+  const auto start = std::chrono::steady_clock::now();
+  RecordJobOptions job;
+  job.rootImage = options.rootImage;
+  job.outDirectory = options.outDirectory;
+  job.outFormat = options.outFormat;
+  job.format = options.format;
+  job.watchGlobals = pipelines.size() > 1;
+  Progress progress(kName, Progress::modeFor(options.progressLines), source.total());
+  RecordsRun run;
+  struct Done {
+    RecordReport report;
+    std::size_t worker;
+  };
+  RecordWorkers<Done> workers(pipelines.size(), [&](std::size_t worker, const RecordSpec& record) {
+    return Done{runRecordJob(*pipelines[worker], record, job), worker};
+  });
+  try {
+    workers.run(source, [&](Done&& done) {
+      RecordReport& record = done.report;
+      ++run.summary.records;
+      ++(record.failed ? run.summary.failed : run.summary.succeeded);
+      run.lastWorker = done.worker;
+      if (record.failed) progress.message(record.problem);
+      if (record.changedGlobals) {
+        progress.message("record " + std::to_string(record.index) +
+                         " changed the globals: with --jobs above 1, the records after it may "
+                         "differ from a serial run");
+      }
+      progress.recordDone(record.failed);
+      run.reportWritten = report.record(std::move(record));
+      return run.reportWritten;
+    });
+  } catch (const InputError& e) {
+    run.sourceError = e.what();
+  }
+  progress.finish();
+  run.summary.seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return run;
 }
 
 int run(const RunOptions& options) {
   const BundledFiles files = findBundledFiles();
+  RecordSource source(options.records, options.recordsFile, options.rootImage, options.shard);
   prepareOutDirectory(options.outDirectory);
   PluginSet plugins;
   loadLibraries(plugins, options, files);
   if (!options.helpComponent.empty()) return printComponentHelp(options.helpComponent);
   warnAboutParameters(options);
   int status = EXIT_DONE;
-  RunReport report(options.json);
+  RunReport report(options.format);
+  RunSummary summary;
   {
-    const std::vector<Assignment> globals = startingGlobals(options.host, files);
-    checkConfigurationFiles(globals);
-    Pipeline pipeline(globals, options.parameters);
-    for (const std::string& image : options.globalImages) pipeline.addGlobalImage(image);
-    try {
-      pipeline.initialize(options.component);
-    } catch (const trel::Exception& e) {
-      throw InputError(withDiagnosis(e.what(), diagnoseInitialisation(e.what(), globals)));
+    Pipelines pipelines = startPipelines(options, files);
+    const RecordsRun records = processRecords(pipelines, source, options, report);
+    summary = records.summary;
+    if (summary.failed != 0 || !records.reportWritten) status = EXIT_FAILED;
+    if (!records.sourceError.empty()) {
+      printError(kName, records.sourceError);
+      status = EXIT_USAGE;
     }
-    if (!processRecords(pipeline, options, report)) status = EXIT_FAILED;
-    try {
-      pipeline.finalize();
-    } catch (const std::exception& e) {
-      printError(kName, std::string("finalising the component: ") + e.what());
-      status = EXIT_FAILED;
+    for (const auto& pipeline : pipelines) {
+      try {
+        pipeline->finalize();
+      } catch (const std::exception& e) {
+        printError(kName, std::string("finalising the component: ") + e.what());
+        status = status == EXIT_DONE ? EXIT_FAILED : status;
+      }
     }
-    report.globals(*pipeline.globalsRoot());
+    report.globals(*pipelines[records.lastWorker]->globalsRoot());
   }
   for (const std::string& failure : plugins.unloadAll()) {
     printError(kName, failure);
-    status = EXIT_FAILED;
+    status = status == EXIT_DONE ? EXIT_FAILED : status;
   }
-  report.leaks(liveLeakDetectors());
+  report.leaks(liveLeakDetectors(), summary);
   return status;
 }
 

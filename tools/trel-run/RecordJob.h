@@ -1,0 +1,28 @@
+// One data record's whole way on a worker: built from its files, processed, its images written,
+// and its report rendered, so that nothing of its tree leaves the worker's thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "examples/image-io/ImageFormat.h"
+#include "tools/trel-run/Pipeline.h"
+#include "tools/trel-run/RecordReport.h"
+#include "tools/trel-run/RecordSource.h"
+
+namespace trel::tools {
+
+struct RecordJobOptions {
+  bool rootImage = false;
+  /// Empty for no --out.
+  std::string outDirectory;
+  example::ImageFormat outFormat = example::ImageFormat::Png;
+  ReportFormat format = ReportFormat::Text;
+  /// Compare the globals before and after the record (only worth it with several workers).
+  bool watchGlobals = false;
+};
+
+RecordReport runRecordJob(Pipeline& pipeline, const RecordSpec& record,
+                          const RecordJobOptions& options);
+
+}  // namespace trel::tools
