@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/RunnerBench.h"
+
 namespace bench {
 
 namespace {
@@ -44,6 +46,16 @@ const Goal kGoals[] = {
      GoalKind::RatioAtMost, 3.0},
     {"10 Invert 4096 x 4096 vs memcpy", "invert_4096/ours", "memcpy_4096/baseline",
      GoalKind::ThroughputAtLeast, 0.5},
+    {jobsLabel(2), "run_jobs/2", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(2), 64,
+     64},
+    {jobsLabel(4), "run_jobs/4", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(4), 64,
+     64},
+    {jobsLabel(8), "run_jobs/8", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(8), 64,
+     64},
+    {"12 trel-run --jsonl peak memory, 100,000 vs 1,000 records", "run_jsonl_memory/100000",
+     "run_jsonl_memory/1000", GoalKind::CounterRatioAtMost, 1.1, 1, 1, "peak_bytes"},
+    {"13 --out names of images sharing one tag, per-name time 20,000 vs 2,000", "out_names/20000",
+     "out_names/2000", GoalKind::RatioAtMost, 1.5, 20000, 2000},
 };
 
 double toNanoseconds(double value, benchmark::TimeUnit unit) {
@@ -91,6 +103,8 @@ std::string describeGoal(const Goal& goal) {
       return format("constant, <= %.0f", goal.limit);
     case GoalKind::CounterAtMost:
       return format("<= %.0f", goal.limit);
+    case GoalKind::CounterRatioAtMost:
+      return std::string(goal.counter) + format(" ratio <= %.2f", goal.limit);
     case GoalKind::Reference:
       return "(reference)";
   }
@@ -127,6 +141,7 @@ Row timeRow(const Goal& goal, const Measured* ours, const Measured* baseline) {
       break;
     case GoalKind::ConstantCounter:
     case GoalKind::CounterAtMost:
+    case GoalKind::CounterRatioAtMost:
     case GoalKind::Reference:
       break;
   }
@@ -155,6 +170,21 @@ Row counterRow(const Goal& goal, const Measured* ours) {
   const double high = *std::max_element(highest->second.begin(), highest->second.end());
   row.ratio = format("min %.0f", low) + format(", max %.0f", high);
   row.holds = low == high && high <= goal.limit;
+  return row;
+}
+
+/// Our counter's median against the baseline's.
+Row counterRatioRow(const Goal& goal, const Measured* ours, const Measured* baseline) {
+  Row row;
+  if (ours == nullptr || baseline == nullptr) return row;
+  const auto ourValue = ours->counters.find(goal.counter);
+  const auto baseValue = baseline->counters.find(goal.counter);
+  if (ourValue == ours->counters.end() || baseValue == baseline->counters.end()) return row;
+  const double ratio = median(ourValue->second) / median(baseValue->second);
+  row.ours = format("%.0f", median(ourValue->second));
+  row.baseline = format("%.0f", median(baseValue->second));
+  row.ratio = format("%.3f", ratio);
+  row.holds = ratio <= goal.limit;
   return row;
 }
 
@@ -194,8 +224,11 @@ int printGoalTable(std::ostream& out, const std::map<std::string, Measured>& res
   for (const Goal& goal : kGoals) {
     const bool counter =
         goal.kind == GoalKind::ConstantCounter || goal.kind == GoalKind::CounterAtMost;
-    const Row row = counter ? counterRow(goal, find(results, goal.ours))
-                            : timeRow(goal, find(results, goal.ours), find(results, goal.baseline));
+    const Measured* ours = find(results, goal.ours);
+    const Row row = goal.kind == GoalKind::CounterRatioAtMost
+                        ? counterRatioRow(goal, ours, find(results, goal.baseline))
+                    : counter ? counterRow(goal, ours)
+                              : timeRow(goal, ours, find(results, goal.baseline));
     const bool reference = goal.kind == GoalKind::Reference;
     if (!row.holds && !reference) ++missed;
     const char* verdict = reference ? "-" : row.holds ? "yes" : "NO";

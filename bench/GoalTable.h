@@ -13,24 +13,27 @@ namespace bench {
 
 /// What a goal compares. Ratios are always our time over the baseline's, lower is better.
 enum class GoalKind {
-  RatioAtMost,        ///< ratio <= limit
-  OverheadAtMost,     ///< (ratio - 1) <= limit, the limit a fraction of the baseline's time
-  ThroughputAtLeast,  ///< baseline time / our time >= limit
-  ConstantCounter,    ///< the counter's smallest and largest values are the same, <= limit
-  CounterAtMost,      ///< the counter's median <= limit
-  Reference,          ///< no goal: shows what the machine itself does, next to a goal's row
+  RatioAtMost,         ///< ratio <= limit
+  OverheadAtMost,      ///< (ratio - 1) <= limit, the limit a fraction of the baseline's time
+  ThroughputAtLeast,   ///< baseline time / our time >= limit
+  ConstantCounter,     ///< the counter's smallest and largest values are the same, <= limit
+  CounterAtMost,       ///< the counter's median <= limit
+  CounterRatioAtMost,  ///< our counter's median over the baseline's <= limit
+  Reference,           ///< no goal: shows what the machine itself does, next to a goal's row
 };
 
 struct Goal {
   const char* label;
   const char* ours;
-  /// For the counter kinds: the counter whose median is shown.
+  /// For the counter kinds but CounterRatioAtMost: the counter whose median is shown.
   const char* baseline;
   GoalKind kind;
   double limit;
   /// Our and the baseline's times are divided by these (per-node rows).
   double oursScale = 1.0;
   double baselineScale = 1.0;
+  /// For CounterRatioAtMost: the counter compared.
+  const char* counter = nullptr;
 };
 
 /// The medians of one benchmark over its repetitions.
