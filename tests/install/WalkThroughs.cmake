@@ -93,12 +93,16 @@ endfunction()
 follow(writing-an-operator-library.md)
 expect_in(writing-an-operator-library.md "${run_output}"
   "/my/imaging/MyOperatorsConfigPath: \"My Operators\" by My.OperatorFactory (registered)"
+  "operations: Identity, Resize"
   "Seen By = \"My Operators\""
   "outcome 1"
   "leaks: none")
 
 follow(writing-a-component.md)
 expect_in(writing-a-component.md "${run_output}"
+  "kind: component"
+  "Output Width (number; default: (required); accepts: a whole number from 1 to 65536)"
+  "Output Height (number; default: (required); accepts: a whole number from 1 to 65536)"
   "outcome 1"
   "image 64x64, pixel type 1"
   "image 32x24, pixel type 1 (unsigned char)\n      Width = 32\n      Height = 24"
