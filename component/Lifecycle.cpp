@@ -8,6 +8,7 @@
 #include "host/run/ComponentNames.h"
 #include "image/ImagingNames.h"
 #include "operator/BaseOperator.h"
+#include "operator/FactoryStatus.h"
 #include "operator/OperationInfo.h"
 #include "operator/OperatorFactory.h"
 
@@ -51,7 +52,7 @@ trel::ComponentState AbstractImagingComponent::onInitialize(trel::iContext* cont
     m_overwriteInput = false;
 
     if (ensureOperatorFactoryIsConfigured(context) < 0) {
-      throw trel::Exception(FactoryErrorFormat, -4);
+      throw trel::Exception(FactoryErrorFormat, FactoryStatus::kPathsNotStored);
     }
 
     required(parameters)
@@ -107,10 +108,12 @@ void AbstractImagingComponent::onFinalize(trel::iContext*) {
 }
 
 int AbstractImagingComponent::ensureOperatorFactoryIsConfigured(const trel::iContext* context) {
-  if (context == nullptr) return -1;
-  if (OperatorFactory::isOperatorFactoryConfigured()) return 2;
+  if (context == nullptr) return FactoryStatus::kRefused;
+  if (OperatorFactory::isOperatorFactoryConfigured()) return FactoryStatus::kAlreadyConfigured;
   const int status = OperatorFactory::configureOperatorFactory(context);
-  return status == 0 || status == 2 ? status : -4;
+  const bool configured =
+      status == FactoryStatus::kConfiguredNow || status == FactoryStatus::kAlreadyConfigured;
+  return configured ? status : FactoryStatus::kPathsNotStored;
 }
 
 bool AbstractImagingComponent::lookOnGlobals(const trel::iExpression* expression) {

@@ -3,7 +3,8 @@
 
 namespace FactoryStatus {
 
-// OperatorFactory::configureOperatorFactory
+// OperatorFactory::configureOperatorFactory, and the component's check that it is configured
+inline constexpr int kRefused = -1;
 inline constexpr int kConfiguredNow = 0;
 inline constexpr int kAlreadyConfigured = 2;
 inline constexpr int kPathsNotStored = -4;
