@@ -68,8 +68,8 @@ trel::Ptr<BaseOperator> newInvertOperator() {
   return trel::Ptr<BaseOperator>(factory->constructOperator(info));
 }
 
-trel::Ptr<example::RasterImage> rampImage(int width, int height) {
-  trel::Ptr<example::RasterImage> image(example::RasterImage::newInstance());
+trel::Ptr<trel::raster::RasterImage> rampImage(int width, int height) {
+  trel::Ptr<trel::raster::RasterImage> image(trel::raster::RasterImage::newInstance());
   image->setName(u"Scan1"_w);
   image->setPixelLayout(PIXEL_TYPE_UNSIGNED_CHAR, width, height);
   unsigned char* pixels = image->pixelBytes();

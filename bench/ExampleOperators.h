@@ -4,9 +4,9 @@
 #pragma once
 
 #include "containers/Ptr.h"
-#include "examples/raster/RasterImage.h"
 #include "host/run/RunContext.h"
 #include "operator/BaseOperator.h"
+#include "raster/RasterImage.h"
 
 namespace bench {
 
@@ -22,7 +22,7 @@ trel::Ptr<trel::RunContext> exampleRun();
 trel::Ptr<BaseOperator> newInvertOperator();
 
 /// An unsigned char image of that size holding a repeating ramp, tagged "Scan1".
-trel::Ptr<example::RasterImage> rampImage(int width, int height);
+trel::Ptr<trel::raster::RasterImage> rampImage(int width, int height);
 
 /// The "Invert" operator driven as a component drives it: an example run, the operator, its
 /// lists with one square ramp image as the input, and the operator initialised with them.

@@ -17,8 +17,8 @@ constexpr std::size_t kBytes = std::size_t{kSide} * kSide;
 
 bool invertedPixels(BaseOperator::NodeList& inputs, BaseOperator::NodeList& outputs) {
   if (outputs.getCount() != 1) return false;
-  const auto* input = inputs[0]->as<example::RasterImage>();
-  const auto* output = outputs[0]->as<example::RasterImage>();
+  const auto* input = inputs[0]->as<trel::raster::RasterImage>();
+  const auto* output = outputs[0]->as<trel::raster::RasterImage>();
   if (output == nullptr || output->pixelLayout().byteCount() != kBytes) return false;
   for (std::size_t i = 0; i < kBytes; ++i) {
     if (output->pixelBytes()[i] != static_cast<unsigned char>(~input->pixelBytes()[i]))
@@ -46,7 +46,7 @@ void invertOurs(benchmark::State& state) {
 }
 
 void memcpyBaseline(benchmark::State& state) {
-  const trel::Ptr<example::RasterImage> image = rampImage(kSide, kSide);
+  const trel::Ptr<trel::raster::RasterImage> image = rampImage(kSide, kSide);
   std::vector<unsigned char> copy(kBytes);
   for (auto _ : state) {
     std::memcpy(copy.data(), image->pixelBytes(), kBytes);

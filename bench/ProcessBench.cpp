@@ -51,8 +51,8 @@ class AllocationTally {
 /// The output next to the input is inverted pixel for pixel.
 bool invertedNextToInput(trel::iNode* root) {
   if (root->getNumberOfChildren() != 2) return false;
-  const auto* input = root->getChildAt(0)->as<example::RasterImage>();
-  const auto* output = root->getChildAt(1)->as<example::RasterImage>();
+  const auto* input = root->getChildAt(0)->as<trel::raster::RasterImage>();
+  const auto* output = root->getChildAt(1)->as<trel::raster::RasterImage>();
   if (input == nullptr || output == nullptr) return false;
   const std::size_t count = input->pixelLayout().byteCount();
   if (output->pixelLayout().byteCount() != count) return false;

@@ -1,8 +1,7 @@
 # What `cmake --install` lays out: the libraries in lib/, the tools in bin/, the public headers
 # under include/trel/ with their paths in this tree, the umbrella headers <trel/host.h> and
 # <trel/imaging.h>, the plug-in kit (<trel/plugin.h> and trel_add_plugin), and the CMake package
-# TrelImaging with the targets trel::host, trel::imaging and trel::raster (the example image
-# class). The example plug-ins and the bundled configuration go where the installed tools look
+# TrelImaging with the targets trel::host, trel::imaging and trel::raster (the image files). The example plug-ins and the bundled configuration go where the installed tools look
 # for them (tools/CMakeLists.txt names those places).
 include(CMakePackageConfigHelpers)
 
@@ -40,17 +39,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/trel/host.h ${PROJECT_SOURCE_DIR}/in
               ${PROJECT_SOURCE_DIR}/include/trel/plugin.h
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel)
 
-# The example image class, for operator libraries that make images: trel::raster, with its headers
-# and the one header of the file readers that its own includes, at their paths in this tree.
-if(TARGET trel_example_raster)
-  set_target_properties(trel_example_raster PROPERTIES EXPORT_NAME raster INSTALL_RPATH "$ORIGIN")
-  install(TARGETS trel_example_raster EXPORT TrelImagingTargets
+# The image files module, for operator libraries that make images: trel::raster, with the image
+# class's headers and the two headers of the file readers that its own include, at their paths in
+# this tree.
+if(TARGET trel_raster)
+  set_target_properties(trel_raster PROPERTIES EXPORT_NAME raster INSTALL_RPATH "$ORIGIN")
+  target_include_directories(trel_raster PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/trel>)
+  install(TARGETS trel_raster EXPORT TrelImagingTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/raster/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/examples/raster FILES_MATCHING PATTERN "*.h")
-  install(FILES ${PROJECT_SOURCE_DIR}/examples/image-io/HostBytes.h
-    ${PROJECT_SOURCE_DIR}/examples/image-io/ImageFormat.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/examples/image-io)
+  install(FILES ${PROJECT_SOURCE_DIR}/raster/RasterExport.h ${PROJECT_SOURCE_DIR}/raster/RasterImage.h
+                ${PROJECT_SOURCE_DIR}/raster/RasterSamples.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/raster)
+  install(FILES ${PROJECT_SOURCE_DIR}/raster/io/HostBytes.h
+    ${PROJECT_SOURCE_DIR}/raster/io/ImageFormat.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/trel/raster/io)
 endif()
 
 install(EXPORT TrelImagingTargets NAMESPACE trel:: DESTINATION ${TREL_INSTALL_CMAKEDIR})
@@ -69,7 +71,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/examples/config/master.cfg
               ${PROJECT_SOURCE_DIR}/examples/config/operators.cfg
   DESTINATION ${TREL_INSTALL_CONFIGDIR})
 
-if(TARGET trel_example_raster)
+if(TARGET trel_raster)
   file(RELATIVE_PATH plugins_to_lib /prefix/${TREL_INSTALL_PLUGINDIR} /prefix/${CMAKE_INSTALL_LIBDIR})
   set_target_properties(trel_example_operators trel_example_components PROPERTIES
     INSTALL_RPATH "$ORIGIN/${plugins_to_lib}")

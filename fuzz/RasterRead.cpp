@@ -11,9 +11,9 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "examples/raster/RasterImage.h"
 #include "fuzz/FuzzSupport.h"
 #include "host/core/Exception.h"
+#include "raster/RasterImage.h"
 
 namespace {
 
@@ -37,13 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fuzz::NothingLeft guard;
   static const std::string input = scratchPath(".input");
   writeBytes(input, data, size);
-  trel::Ptr<example::RasterImage> image(example::RasterImage::newInstance());
+  trel::Ptr<trel::raster::RasterImage> image(trel::raster::RasterImage::newInstance());
   try {
     image->readFile(input);
   } catch (const trel::Exception&) {
     return 0;
   }
-  const example::RasterLayout& layout = image->pixelLayout();
+  const trel::raster::RasterLayout& layout = image->pixelLayout();
   fuzz::check(image->hasPixelData(), "an image was read without pixels");
   fuzz::check(image->getWidth() == layout.width && image->getHeight() == layout.height &&
                   image->getDepth() == layout.depth,
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   static const std::string tiff = scratchPath(".tif");
   image->writeFile(tiff);
-  trel::Ptr<example::RasterImage> again(example::RasterImage::newInstance());
+  trel::Ptr<trel::raster::RasterImage> again(trel::raster::RasterImage::newInstance());
   again->readFile(tiff);
   fuzz::check(again->getPixelType() == image->getPixelType(), "the pixel type changed");
   fuzz::check(

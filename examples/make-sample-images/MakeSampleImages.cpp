@@ -6,13 +6,13 @@
 #include <functional>
 #include <string>
 
-#include "examples/image-io/ImageFile.h"
 #include "host/core/Exception.h"
+#include "raster/io/ImageFile.h"
 
 namespace {
 
-using example::HostBytes;
-using example::PixelBuffer;
+using trel::raster::HostBytes;
+using trel::raster::PixelBuffer;
 
 /// A picture whose every sample is given by `sample(x, y, channel)`.
 PixelBuffer makePicture(int width, int height, int channels, int bits,
@@ -43,29 +43,29 @@ PixelBuffer makePicture(int width, int height, int channels, int bits,
 
 void writeSamples(const std::string& directory) {
   // A diagonal gradient from black to white.
-  example::writeImageFile(directory + "/scan1.png",
-                          makePicture(64, 64, 1, 8, [](int x, int y, int) {
-                            return static_cast<unsigned>((x + y) * 255 / 126);
-                          }));
+  trel::raster::writeImageFile(directory + "/scan1.png",
+                               makePicture(64, 64, 1, 8, [](int x, int y, int) {
+                                 return static_cast<unsigned>((x + y) * 255 / 126);
+                               }));
   // Rings around the centre.
-  example::writeImageFile(directory + "/scan2.pgm",
-                          makePicture(64, 64, 1, 8, [](int x, int y, int) {
-                            const int dx = x - 32;
-                            const int dy = y - 32;
-                            return static_cast<unsigned>((dx * dx + dy * dy) * 4 % 256);
-                          }));
+  trel::raster::writeImageFile(directory + "/scan2.pgm",
+                               makePicture(64, 64, 1, 8, [](int x, int y, int) {
+                                 const int dx = x - 32;
+                                 const int dy = y - 32;
+                                 return static_cast<unsigned>((dx * dx + dy * dy) * 4 % 256);
+                               }));
   // A 16-bit ramp that uses the high byte as well as the low one.
-  example::writeImageFile(directory + "/scan16.png",
-                          makePicture(64, 48, 1, 16, [](int x, int y, int) {
-                            return static_cast<unsigned>(x * 1000 + y * 37);
-                          }));
+  trel::raster::writeImageFile(directory + "/scan16.png",
+                               makePicture(64, 48, 1, 16, [](int x, int y, int) {
+                                 return static_cast<unsigned>(x * 1000 + y * 37);
+                               }));
   // Red across, green down, blue constant.
-  example::writeImageFile(directory + "/colour.png",
-                          makePicture(48, 32, 3, 8, [](int x, int y, int c) {
-                            const unsigned channel[3] = {static_cast<unsigned>(x * 255 / 47),
-                                                         static_cast<unsigned>(y * 255 / 31), 128};
-                            return channel[c];
-                          }));
+  trel::raster::writeImageFile(
+      directory + "/colour.png", makePicture(48, 32, 3, 8, [](int x, int y, int c) {
+        const unsigned channel[3] = {static_cast<unsigned>(x * 255 / 47),
+                                     static_cast<unsigned>(y * 255 / 31), 128};
+        return channel[c];
+      }));
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const unsigned short* kName = u"Invert"_w;
 
-void invertFloats(const RasterImage& input, unsigned char* out) {
+void invertFloats(const trel::raster::RasterImage& input, unsigned char* out) {
   const double sum = input.getPixelIntensityMinimum() + input.getPixelIntensityMaximum();
   const std::size_t count = input.pixelLayout().pixelCount();
   const unsigned char* in = input.pixelBytes();
@@ -33,12 +33,13 @@ void invertFloats(const RasterImage& input, unsigned char* out) {
 /// Inverting an integer sample maps v to lowest + max - v, so the output's range is the input's
 /// mirrored, exactly; the input keeps its range, so an input inverted again and again is read for
 /// it once. Colour and float outputs compute theirs when asked, as before.
-bool mirroredRange(const RasterImage& input, IntensityRange& range) {
+bool mirroredRange(const trel::raster::RasterImage& input, trel::raster::IntensityRange& range) {
   const PixelDataType type = input.pixelLayout().type;
-  if (bytesPerSample(type) == 0 || type == PIXEL_TYPE_FLOAT) return false;
+  if (trel::raster::bytesPerSample(type) == 0 || type == PIXEL_TYPE_FLOAT) return false;
   if (input.pixelLayout().pixelCount() == 0) return false;
-  const IntensityRange old{input.getPixelIntensityMinimum(), input.getPixelIntensityMaximum()};
-  const IntensityRange limits = pixelTypeRange(type);
+  const trel::raster::IntensityRange old{input.getPixelIntensityMinimum(),
+                                         input.getPixelIntensityMaximum()};
+  const trel::raster::IntensityRange limits = trel::raster::pixelTypeRange(type);
   const double sum = limits.minimum + limits.maximum;
   range = {sum - old.maximum, sum - old.minimum};
   return true;
@@ -74,19 +75,19 @@ void InvertOperator::operate(trel::iContext*, NodeList& inputs, NodeList& output
                              ExpressionContextList&) {
   trel::wrapClassForm(u"InvertOperator"_w, u"operate()"_w, [&] {
     outputs.clear();
-    const RasterImage& input = rasterInput(inputs, kName);
-    const RasterLayout& layout = input.pixelLayout();
-    HostBytes pixels = HostBytes::uninitialized(layout.byteCount());
+    const trel::raster::RasterImage& input = rasterInput(inputs, kName);
+    const trel::raster::RasterLayout& layout = input.pixelLayout();
+    trel::raster::HostBytes pixels = trel::raster::HostBytes::uninitialized(layout.byteCount());
     if (layout.type == PIXEL_TYPE_FLOAT) {
       invertFloats(input, pixels.data());
     } else {
       const bool keepAlpha = layout.type == PIXEL_TYPE_COLOR && layout.bytesPerPixel == 4;
       invertIntegerBytes(input.pixelBytes(), pixels.data(), pixels.size(), keepAlpha);
     }
-    trel::Ptr<RasterImage> output = newOutputLike(input);
+    trel::Ptr<trel::raster::RasterImage> output = newOutputLike(input);
     output->copyHeader(&input);
     output->adoptPixels(layout, std::move(pixels));
-    IntensityRange range;
+    trel::raster::IntensityRange range;
     if (mirroredRange(input, range)) output->setKnownIntensityRange(range);
     outputs.append(output);
     m_operatorState = OPERATOR_STATE_SUCCESS;

@@ -13,12 +13,13 @@ trel::iNode& firstInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
   return *inputs[0];
 }
 
-const RasterImage& rasterInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
-                               const unsigned short* operation) {
-  const RasterImage* image = firstInput(inputs, operation).as<RasterImage>();
+const trel::raster::RasterImage& rasterInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
+                                             const unsigned short* operation) {
+  const trel::raster::RasterImage* image =
+      firstInput(inputs, operation).as<trel::raster::RasterImage>();
   if (image == nullptr) {
     throw trel::Exception(u"%ls: the input node is not an %hs"_w, operation,
-                          RasterImage::Tag.getText());
+                          trel::raster::RasterImage::Tag.getText());
   }
   if (!image->hasPixelData()) {
     throw trel::Exception(u"%ls: the input image has no pixel data"_w, operation);
@@ -26,8 +27,8 @@ const RasterImage& rasterInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
   return *image;
 }
 
-trel::Ptr<RasterImage> newOutputLike(const RasterImage& input) {
-  trel::Ptr<RasterImage> output(RasterImage::newInstance());
+trel::Ptr<trel::raster::RasterImage> newOutputLike(const trel::raster::RasterImage& input) {
+  trel::Ptr<trel::raster::RasterImage> output(trel::raster::RasterImage::newInstance());
   output->setName(input.getName());
   return output;
 }

@@ -3,9 +3,9 @@
 
 #include "containers/Array.h"
 #include "containers/Ptr.h"
-#include "examples/raster/RasterImage.h"
 #include "host/core/WideText.h"
 #include "host/nodes/iNode.h"
+#include "raster/RasterImage.h"
 
 namespace example {
 
@@ -18,10 +18,11 @@ inline constexpr const unsigned short* kOperatorVersion = u"1.0"_w;
 /// The first input node; raises "<operation>: no input node" when there is none.
 trel::iNode& firstInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
                         const unsigned short* operation);
-/// The first input as a RasterImage with pixels; raises naming the operation otherwise.
-const RasterImage& rasterInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
-                               const unsigned short* operation);
+/// The first input as a trel::raster::RasterImage with pixels; raises naming the operation
+/// otherwise.
+const trel::raster::RasterImage& rasterInput(trel::Array<trel::Ptr<trel::iNode>>& inputs,
+                                             const unsigned short* operation);
 /// A new image named like `input` (not yet referenced by anyone but the result).
-trel::Ptr<RasterImage> newOutputLike(const RasterImage& input);
+trel::Ptr<trel::raster::RasterImage> newOutputLike(const trel::raster::RasterImage& input);
 
 }  // namespace example

@@ -33,8 +33,8 @@ void thresholdSamples(const unsigned char* in, unsigned char* out, std::size_t c
   }
 }
 
-void thresholdPixels(const RasterLayout& layout, const unsigned char* in, unsigned char* out,
-                     double threshold) {
+void thresholdPixels(const trel::raster::RasterLayout& layout, const unsigned char* in,
+                     unsigned char* out, double threshold) {
   const std::size_t count = layout.pixelCount();
   const bool thresholded = trel::imaging::visitSampleType(layout.type, [&](auto sample) {
     thresholdSamples<decltype(sample)>(in, out, count, threshold);
@@ -76,15 +76,15 @@ void ThresholdOperator::operate(trel::iContext*, NodeList& inputs, NodeList& out
                                 ExpressionList&, ExpressionContextList&) {
   trel::wrapClassForm(u"ThresholdOperator"_w, u"operate()"_w, [&] {
     outputs.clear();
-    const RasterImage& input = rasterInput(inputs, kName);
+    const trel::raster::RasterImage& input = rasterInput(inputs, kName);
     ensureNonColor2DImage(&input);
     // The pixels keep the layout they were made with; it must agree with the header checked.
-    const RasterLayout& layout = input.pixelLayout();
+    const trel::raster::RasterLayout& layout = input.pixelLayout();
     if (layout.depth != 1) {
       throw trel::Exception(u"%ls"_w, trel::imaging::names::NonColor2DImageRequired);
     }
     const double threshold = thresholdValue();
-    trel::Ptr<RasterImage> output = newOutputLike(input);
+    trel::Ptr<trel::raster::RasterImage> output = newOutputLike(input);
     output->setPixelLayout(PIXEL_TYPE_UNSIGNED_CHAR, layout.width, layout.height);
     output->setSpacings(input.getSpacings());
     thresholdPixels(layout, input.pixelBytes(), output->pixelBytes(), threshold);

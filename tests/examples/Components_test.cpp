@@ -6,13 +6,13 @@
 #include "host/run/DataRecord.h"
 #include "host/run/iContext.h"
 #include "tests/examples/ExamplePlugins.h"
-#include "tests/examples/PngBytes.h"
+#include "tests/raster/PngBytes.h"
 #include "tests/support/TempDirectory.h"
 
 namespace trel::test {
 namespace {
 
-using example::RasterImage;
+using trel::raster::RasterImage;
 
 class ExampleComponents : public ExampleRun {
  protected:

@@ -63,8 +63,9 @@ Ptr<iComponent> ExampleRun::newComponent(const std::string& className) const {
   return Ptr<iComponent>(object->as<iComponent>());
 }
 
-Ptr<example::RasterImage> ExampleRun::sampleImage(const std::string& file, const std::string& tag) {
-  Ptr<example::RasterImage> image(example::RasterImage::newInstance());
+Ptr<trel::raster::RasterImage> ExampleRun::sampleImage(const std::string& file,
+                                                       const std::string& tag) {
+  Ptr<trel::raster::RasterImage> image(trel::raster::RasterImage::newInstance());
   image->readFile(kExamplesDir + "/data/" + file);
   image->setName(wide(tag).c_str());
   image->getProperties()->setProperty(u"ImageTag"_w, wide(tag).c_str(), false);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "containers/Ptr.h"
-#include "examples/raster/RasterImage.h"
 #include "host/loader/Loader.h"
 #include "host/nodes/iNode.h"
+#include "raster/RasterImage.h"
 #include "tests/support/FactoryState.h"
 #include "tests/support/TestContext.h"
 #include "tests/support/TestSupport.h"
@@ -40,7 +40,8 @@ class ExampleRun : public ::testing::Test, protected TestContext {
   /// A component of that class, made by name through the host.
   Ptr<iComponent> newComponent(const std::string& className) const;
   /// An image read from examples/data, named and tagged with `tag`.
-  static Ptr<example::RasterImage> sampleImage(const std::string& file, const std::string& tag);
+  static Ptr<trel::raster::RasterImage> sampleImage(const std::string& file,
+                                                    const std::string& tag);
 };
 
 }  // namespace trel::test

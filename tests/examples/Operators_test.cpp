@@ -15,7 +15,7 @@
 namespace trel::test {
 namespace {
 
-using example::RasterImage;
+using trel::raster::RasterImage;
 
 Ptr<AbstractLibraryFactory> newFactory() {
   Ptr<Object> object(trel::newInstance(wide("Example.OperatorFactory")));

@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks the layout consumers rely on: the libraries,
 # the tools, every public header at its path under include/trel/, umbrella headers that include
-# them all, the plug-in kit, the example image class's headers when it was built, and the CMake
+# them all, the plug-in kit, the image class's headers when it was built, and the CMake
 # package.
 cmake_minimum_required(VERSION 3.25)
 
@@ -55,15 +55,15 @@ expect_file(${INCLUDEDIR}/trel/host.h)
 expect_file(${INCLUDEDIR}/trel/imaging.h)
 expect_file(${INCLUDEDIR}/trel/plugin.h)
 
-# The example image class: its headers and the ones of the file readers that they include.
+# The image class: its headers and the ones of the file readers that they include.
 set(raster_headers)
 if(RASTER)
-  file(GLOB raster_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/examples/raster/*.h)
-  list(APPEND raster_headers examples/image-io/HostBytes.h examples/image-io/ImageFormat.h)
+  file(GLOB raster_headers RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/raster/*.h)
+  list(APPEND raster_headers raster/io/HostBytes.h raster/io/ImageFormat.h)
   foreach(header IN LISTS raster_headers)
     expect_file(${INCLUDEDIR}/trel/${header})
   endforeach()
-  expect_file(${LIBDIR}/libtrel_example_raster.so)
+  expect_file(${LIBDIR}/libtrel_raster.so)
 endif()
 if(missing)
   list(JOIN missing "\n  " missing)

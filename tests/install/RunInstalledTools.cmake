@@ -6,7 +6,6 @@ set(built ${WORK}/examples)
 set(plugins ${built}/plugins)
 file(COPY ${plugins}/example_operators.so ${plugins}/example_components.so
      DESTINATION ${PREFIX}/${PLUGINDIR})
-file(COPY ${built}/libtrel_example_raster.so DESTINATION ${PREFIX}/${LIBDIR})
 
 function(run_tool what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE output

@@ -131,7 +131,7 @@ TEST_F(TrelRun, WritesEveryImageUnderADistinctSafeName) {
 TEST_F(TrelRun, WritesTheImagesInTheChosenFormat) {
   const std::string colour = tools::SampleImages + "/colour.png";
   const std::string stack =
-      tools::SampleImages + "/../../tests/examples/files/float-stack-with-thumbnail.tif";
+      tools::SampleImages + "/../../tests/raster/files/float-stack-with-thumbnail.tif";
   const struct {
     const char* format;
     std::string input;

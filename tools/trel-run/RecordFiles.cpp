@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "containers/BaseString.h"
-#include "examples/image-io/ImageFileError.h"
-#include "examples/raster/RasterImage.h"
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
 #include "host/nodes/CNodeImplBase.h"
 #include "host/properties/iProperty.h"
+#include "raster/RasterImage.h"
+#include "raster/io/ImageFileError.h"
 #include "tools/common/ByteText.h"
 #include "tools/trel-run/OutFileNames.h"
 
@@ -42,22 +42,22 @@ std::string fileNameOf(std::string text) {
   return text;
 }
 
-void collectImages(const iNode& node, std::vector<const example::RasterImage*>& images) {
-  if (const auto* image = node.as<example::RasterImage>()) images.push_back(image);
+void collectImages(const iNode& node, std::vector<const trel::raster::RasterImage*>& images) {
+  if (const auto* image = node.as<trel::raster::RasterImage>()) images.push_back(image);
   for (unsigned int index = 0; index < node.getNumberOfChildren(); ++index) {
     collectImages(*node.getChildAt(index), images);
   }
 }
 
-const char* extensionFor(example::ImageFormat format, const example::RasterImage& image) {
+const char* extensionFor(trel::raster::ImageFormat format, const trel::raster::RasterImage& image) {
   switch (format) {
-    case example::ImageFormat::Png:
+    case trel::raster::ImageFormat::Png:
       return ".png";
-    case example::ImageFormat::Tiff:
+    case trel::raster::ImageFormat::Tiff:
       return ".tif";
-    case example::ImageFormat::Jpeg:
+    case trel::raster::ImageFormat::Jpeg:
       return ".jpg";
-    case example::ImageFormat::Pnm:
+    case trel::raster::ImageFormat::Pnm:
       return image.getPixelType() == PIXEL_TYPE_COLOR ? ".ppm" : ".pgm";
   }
   return ".png";
@@ -73,20 +73,20 @@ std::string newFileBeside(const std::string& path) {
   hidden.append(".XXXXXX").append(extension);
   std::string pattern = (target.parent_path() / hidden).string();
   const int descriptor = ::mkstemps(pattern.data(), static_cast<int>(extension.size()));
-  if (descriptor == -1) example::throwWriteError(path, std::strerror(errno));
+  if (descriptor == -1) trel::raster::throwWriteError(path, std::strerror(errno));
   ::close(descriptor);
   return pattern;
 }
 
-void writeWithoutFollowingLinks(const example::RasterImage& image, const std::string& path,
-                                example::ImageFormat format) {
+void writeWithoutFollowingLinks(const trel::raster::RasterImage& image, const std::string& path,
+                                trel::raster::ImageFormat format) {
   const std::string fresh = newFileBeside(path);
   try {
     image.writeFile(fresh, format);
     std::filesystem::rename(fresh, path);
   } catch (const std::filesystem::filesystem_error& e) {
     std::filesystem::remove(fresh);
-    example::throwWriteError(path, e.code().message());
+    trel::raster::throwWriteError(path, e.code().message());
   } catch (...) {
     std::error_code ignored;
     std::filesystem::remove(fresh, ignored);
@@ -98,7 +98,7 @@ void writeWithoutFollowingLinks(const example::RasterImage& image, const std::st
 
 Ptr<iNode> readImageNode(const std::string& path) {
   if (path.empty()) throw Exception("An image file name is missing");
-  const Ptr<example::RasterImage> image(example::RasterImage::newInstance());
+  const Ptr<trel::raster::RasterImage> image(trel::raster::RasterImage::newInstance());
   image->readFile(path);
   const std::vector<unsigned short> name =
       unitsOfBytes(std::filesystem::path(path).stem().string());
@@ -117,12 +117,12 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
 }
 
 std::vector<std::string> writeRecordImages(const iNode& root, const std::string& directory,
-                                           std::size_t index, example::ImageFormat format) {
-  std::vector<const example::RasterImage*> images;
+                                           std::size_t index, trel::raster::ImageFormat format) {
+  std::vector<const trel::raster::RasterImage*> images;
   collectImages(root, images);
   OutFileNames names;
   std::vector<std::string> written;
-  for (const example::RasterImage* image : images) {
+  for (const trel::raster::RasterImage* image : images) {
     const std::string name = names.take(std::to_string(index) + "-" + fileNameOf(tagOf(*image)));
     written.push_back(
         (std::filesystem::path(directory) / (name + extensionFor(format, *image))).string());

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "containers/Ptr.h"
-#include "examples/image-io/ImageFormat.h"
 #include "host/nodes/iNode.h"
+#include "raster/io/ImageFormat.h"
 
 namespace trel::tools {
 
-/// An example image read from a PNG, PGM/PPM, TIFF or JPEG file, named by the file's base name
+/// An image read from a PNG, PGM/PPM, TIFF or JPEG file, named by the file's base name
 /// without extension and tagged ("ImageTag") with the same name; bytes of the name that are not
 /// UTF-8 are kept (see unitsOfBytes).
 Ptr<iNode> readImageNode(const std::string& path);
@@ -26,8 +26,8 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
 /// would repeat within the record gets "-2", "-3", ...; characters that cannot be in a file name
 /// become "_". A file is written under a new name and then renamed into place, so that a link
 /// already at the final name is replaced, never followed.
-std::vector<std::string> writeRecordImages(const iNode& root, const std::string& directory,
-                                           std::size_t index,
-                                           example::ImageFormat format = example::ImageFormat::Png);
+std::vector<std::string> writeRecordImages(
+    const iNode& root, const std::string& directory, std::size_t index,
+    trel::raster::ImageFormat format = trel::raster::ImageFormat::Png);
 
 }  // namespace trel::tools

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "examples/image-io/ImageFormat.h"
+#include "raster/io/ImageFormat.h"
 #include "tools/trel-run/Pipeline.h"
 #include "tools/trel-run/RecordReport.h"
 #include "tools/trel-run/RecordSource.h"
@@ -16,7 +16,7 @@ struct RecordJobOptions {
   bool rootImage = false;
   /// Empty for no --out.
   std::string outDirectory;
-  example::ImageFormat outFormat = example::ImageFormat::Png;
+  trel::raster::ImageFormat outFormat = trel::raster::ImageFormat::Png;
   ReportFormat format = ReportFormat::Text;
   /// Compare the globals before and after the record (only worth it with several workers).
   bool watchGlobals = false;

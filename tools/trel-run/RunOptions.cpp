@@ -87,14 +87,14 @@ std::function<void(const std::string&)> refuseEmpty(const char* message) {
 }
 
 /// The format named by --out-format; a UsageError for any other name.
-example::ImageFormat outFormatNamed(const std::string& name) {
+trel::raster::ImageFormat outFormatNamed(const std::string& name) {
   const struct {
     const char* name;
-    example::ImageFormat format;
-  } formats[] = {{"png", example::ImageFormat::Png},
-                 {"tiff", example::ImageFormat::Tiff},
-                 {"jpeg", example::ImageFormat::Jpeg},
-                 {"pgm", example::ImageFormat::Pnm}};
+    trel::raster::ImageFormat format;
+  } formats[] = {{"png", trel::raster::ImageFormat::Png},
+                 {"tiff", trel::raster::ImageFormat::Tiff},
+                 {"jpeg", trel::raster::ImageFormat::Jpeg},
+                 {"pgm", trel::raster::ImageFormat::Pnm}};
   for (const auto& format : formats) {
     if (name == format.name) return format.format;
   }

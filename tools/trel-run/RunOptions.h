@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "examples/image-io/ImageFormat.h"
+#include "raster/io/ImageFormat.h"
 #include "tools/common/HostSetup.h"
 #include "tools/trel-run/RecordReport.h"
 #include "tools/trel-run/RecordSource.h"
@@ -21,7 +21,7 @@ struct RunOptions {
   /// Where every record's images are written; empty for nowhere.
   std::string outDirectory;
   /// --out-format: png (the default), tiff, jpeg or pgm.
-  example::ImageFormat outFormat = example::ImageFormat::Png;
+  trel::raster::ImageFormat outFormat = trel::raster::ImageFormat::Png;
   /// --help-component CLASS: print the parameters CLASS declares instead of running.
   std::string helpComponent;
   /// Every warning about the parameters is a usage error.

@@ -1,0 +1,44 @@
+// Whole-file reading with a size bound, and an output file that is removed again unless it was
+// written and closed completely.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "raster/io/HostBytes.h"
+
+namespace trel::raster {
+
+/// The largest image file a reader loads.
+inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 30;
+
+/// The whole content of a regular file; read errors name the file.
+HostBytes readFileBytes(const std::string& path);
+
+class OutputFile {
+ public:
+  /// Creates or truncates the file; a failure names it.
+  explicit OutputFile(std::string path);
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+  /// Without a successful close a partial regular file is removed; other kinds of file (a
+  /// device, say) are left alone.
+  ~OutputFile();
+
+  std::FILE* get() const { return m_file; }
+  const std::string& path() const { return m_path; }
+  void write(const void* data, std::size_t size);
+  /// Flushes and closes; a failure names the file.
+  void close();
+
+ private:
+  void removePartialFile() const;
+
+  std::string m_path;
+  std::FILE* m_file = nullptr;
+  bool m_regular = false;
+};
+
+}  // namespace trel::raster

@@ -1,0 +1,101 @@
+// JPEG decoding and encoding over the TurboJPEG interface, which reports errors by status (no
+// longjmp crosses these frames).
+#include "raster/io/JpegFile.h"
+
+#include <turbojpeg.h>
+
+#include <memory>
+
+#include "raster/io/FileBytes.h"
+#include "raster/io/ImageFileError.h"
+
+namespace trel::raster {
+
+namespace {
+
+struct HandleDestroyer {
+  void operator()(void* handle) const { tjDestroy(handle); }
+};
+using Handle = std::unique_ptr<void, HandleDestroyer>;
+
+struct BufferFree {
+  void operator()(unsigned char* buffer) const { tjFree(buffer); }
+};
+
+[[noreturn]] void throwBroken(const std::string& path, const Handle& handle) {
+  throwReadError(path, std::string("broken JPEG data: ") + tjGetErrorStr2(handle.get()));
+}
+
+}  // namespace
+
+bool hasJpegSignature(const HostBytes& bytes) {
+  return bytes.size() >= 3 && bytes.data()[0] == 0xFF && bytes.data()[1] == 0xD8 &&
+         bytes.data()[2] == 0xFF;
+}
+
+PixelBuffer decodeJpeg(const std::string& path, const HostBytes& bytes) {
+  const Handle handle(tjInitDecompress());
+  if (!handle) throwReadError(path, "out of memory");
+  int width = 0;
+  int height = 0;
+  int subsampling = 0;
+  int colourSpace = 0;
+  if (tjDecompressHeader3(handle.get(), bytes.data(), bytes.size(), &width, &height, &subsampling,
+                          &colourSpace) != 0) {
+    throwBroken(path, handle);
+  }
+  // A file that ends before its frame header reads as tables only, without a size.
+  if (width <= 0 || height <= 0) {
+    throwReadError(path, "broken JPEG data: the file ends before the size of its picture");
+  }
+  if (colourSpace == TJCS_CMYK || colourSpace == TJCS_YCCK) {
+    throwReadError(path, "CMYK JPEG is not read; convert it to RGB first");
+  }
+  PixelBuffer picture;
+  picture.width = width;
+  picture.height = height;
+  picture.channels = colourSpace == TJCS_GRAY ? 1 : 3;
+  const std::size_t size = boundedPictureBytes(
+      static_cast<std::uint64_t>(width), static_cast<std::uint64_t>(height), picture.channels, 8);
+  if (size == 0)
+    throwSizeBeyondLimit(path, static_cast<std::uint64_t>(width),
+                         static_cast<std::uint64_t>(height));
+  picture.samples = HostBytes::uninitialized(size);
+  if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), picture.samples.data(), width, 0,
+                    height, picture.channels == 1 ? TJPF_GRAY : TJPF_RGB,
+                    TJFLAG_STOPONWARNING) != 0) {
+    throwBroken(path, handle);
+  }
+  return picture;
+}
+
+void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality) {
+  const bool writable = picture.isPlainPicture() && picture.bitsPerSample == 8 &&
+                        (picture.channels == 1 || picture.channels == 3);
+  if (!writable) throwWriteError(path, "JPEG holds grey or RGB of 8 bits, one page");
+  if (quality < 1 || quality > 100) {
+    throwWriteError(path,
+                    "the JPEG quality " + std::to_string(quality) + " is not between 1 and 100");
+  }
+  const std::size_t size =
+      boundedPictureBytes(static_cast<std::uint64_t>(picture.width),
+                          static_cast<std::uint64_t>(picture.height), picture.channels, 8);
+  if (size == 0 || picture.samples.size() != size) {
+    throwWriteError(path, "the picture's size does not match its pixel storage");
+  }
+  const Handle handle(tjInitCompress());
+  if (!handle) throwWriteError(path, "out of memory");
+  unsigned char* encoded = nullptr;
+  unsigned long encodedSize = 0;
+  const bool grey = picture.channels == 1;
+  const int status = tjCompress2(handle.get(), picture.samples.data(), picture.width, 0,
+                                 picture.height, grey ? TJPF_GRAY : TJPF_RGB, &encoded,
+                                 &encodedSize, grey ? TJSAMP_GRAY : TJSAMP_444, quality, 0);
+  const std::unique_ptr<unsigned char, BufferFree> owned(encoded);
+  if (status != 0) throwWriteError(path, tjGetErrorStr2(handle.get()));
+  OutputFile file(path);
+  file.write(encoded, encodedSize);
+  file.close();
+}
+
+}  // namespace trel::raster

@@ -1,0 +1,19 @@
+// PNG files: 8- and 16-bit grey, RGB and RGBA; other PNG kinds are converted to one of those
+// (palettes expanded, grey with alpha to RGBA, grey of fewer than 8 bits widened, colour of 16
+// bits narrowed to 8).
+#pragma once
+
+#include <string>
+
+#include "raster/io/HostBytes.h"
+#include "raster/io/PixelBuffer.h"
+
+namespace trel::raster {
+
+/// True when the bytes start with the PNG signature.
+bool hasPngSignature(const HostBytes& bytes);
+/// Decodes PNG bytes; `path` names the file in errors.
+PixelBuffer decodePng(const std::string& path, const HostBytes& bytes);
+void writePng(const std::string& path, const PixelBuffer& picture);
+
+}  // namespace trel::raster

@@ -1,0 +1,120 @@
+// libtiff's client procedures over memory.
+#include "raster/io/TiffMemory.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "raster/io/PixelBuffer.h"
+
+namespace trel::raster {
+
+namespace {
+
+struct OptionsFree {
+  void operator()(TIFFOpenOptions* options) const { TIFFOpenOptionsFree(options); }
+};
+
+int noMapping(thandle_t, void**, toff_t*) {
+  return 0;
+}
+
+void noUnmapping(thandle_t, void*, toff_t) {}
+
+}  // namespace
+
+TiffMemory::TiffMemory(const std::string& name, const unsigned char* data, std::size_t size)
+    : m_reading(true), m_data(data), m_size(size) {
+  open(name, "rm");
+}
+
+TiffMemory::TiffMemory(const std::string& name) : m_reading(false) {
+  open(name, "wm");
+}
+
+TiffMemory::~TiffMemory() {
+  if (m_tiff != nullptr) TIFFClose(m_tiff);
+}
+
+void TiffMemory::open(const std::string& name, const char* mode) {
+  m_name = name;
+  std::unique_ptr<TIFFOpenOptions, OptionsFree> options(TIFFOpenOptionsAlloc());
+  if (!options) return;
+  TIFFOpenOptionsSetErrorHandlerExtR(options.get(), onError, this);
+  TIFFOpenOptionsSetWarningHandlerExtR(options.get(), onWarning, this);
+  // A damaged file cannot make libtiff take more than a picture may need in one block.
+  TIFFOpenOptionsSetMaxSingleMemAlloc(options.get(), static_cast<tmsize_t>(kMaxPictureBytes));
+  m_tiff = TIFFClientOpenExt(name.c_str(), mode, this, read, write, seek, closeHandle, sizeOf,
+                             noMapping, noUnmapping, options.get());
+}
+
+std::string TiffMemory::error(const char* fallback) const {
+  return m_error.empty() ? fallback : m_error;
+}
+
+bool TiffMemory::close() {
+  if (m_tiff != nullptr) TIFFClose(m_tiff);
+  m_tiff = nullptr;
+  return m_error.empty();
+}
+
+tmsize_t TiffMemory::read(thandle_t handle, void* buffer, tmsize_t count) {
+  auto* self = static_cast<TiffMemory*>(handle);
+  if (count <= 0 || self->m_offset >= self->size()) return 0;
+  const std::uint64_t available = self->size() - self->m_offset;
+  const auto length = static_cast<std::size_t>(
+      std::min<std::uint64_t>(available, static_cast<std::uint64_t>(count)));
+  std::memcpy(buffer, self->data() + self->m_offset, length);
+  self->m_offset += length;
+  return static_cast<tmsize_t>(length);
+}
+
+tmsize_t TiffMemory::write(thandle_t handle, void* buffer, tmsize_t count) {
+  auto* self = static_cast<TiffMemory*>(handle);
+  if (self->m_reading || count < 0) return -1;
+  const std::uint64_t end = self->m_offset + static_cast<std::uint64_t>(count);
+  if (end > kMaxPictureBytes * 2) return -1;
+  if (end > self->m_written.size()) self->m_written.resize(static_cast<std::size_t>(end));
+  std::memcpy(self->m_written.data() + self->m_offset, buffer, static_cast<std::size_t>(count));
+  self->m_offset = end;
+  return count;
+}
+
+toff_t TiffMemory::seek(thandle_t handle, toff_t offset, int whence) {
+  auto* self = static_cast<TiffMemory*>(handle);
+  std::uint64_t base = 0;
+  if (whence == SEEK_CUR) base = self->m_offset;
+  if (whence == SEEK_END) base = self->size();
+  // Offsets arrive unsigned; a negative relative one wraps, and so does the sum.
+  self->m_offset = base + offset;
+  return self->m_offset;
+}
+
+int TiffMemory::closeHandle(thandle_t) {
+  return 0;
+}
+
+toff_t TiffMemory::sizeOf(thandle_t handle) {
+  return static_cast<TiffMemory*>(handle)->size();
+}
+
+int TiffMemory::onError(TIFF*, void* self, const char* module, const char* format,
+                        va_list arguments) {
+  auto* memory = static_cast<TiffMemory*>(self);
+  if (!memory->m_error.empty()) return 1;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  // The module is the file's own name for some messages; the error already names the file.
+  const bool named = module != nullptr && *module != '\0' && memory->m_name != module;
+  memory->m_error = named ? std::string(module) + ": " + text : text;
+  return 1;
+}
+
+// Warnings (an unknown tag, an odd count that libtiff mends) leave the pixels right.
+int TiffMemory::onWarning(TIFF*, void*, const char*, const char*, va_list) {
+  return 1;
+}
+
+}  // namespace trel::raster

@@ -1,0 +1,105 @@
+// JPEG reading and writing: files libjpeg-turbo wrote, our own round trips within what lossy
+// coding keeps, the quality setting, and what is refused.
+#include "raster/io/JpegFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "raster/io/ImageFile.h"
+#include "tests/raster/Pictures.h"
+#include "tests/raster/ReadRefusal.h"
+#include "tests/support/TempDirectory.h"
+#include "tests/support/TestSupport.h"
+
+namespace trel::test {
+namespace {
+
+/// The samples of the checked-in pictures: 16 x, 16 y, 200 - 8 (x + y) per channel.
+std::vector<unsigned> gradient(int width, int height, int channels) {
+  std::vector<unsigned> samples;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      for (int c = 0; c < channels; ++c) {
+        samples.push_back(static_cast<unsigned>(c == 0   ? 16 * x
+                                                : c == 1 ? 16 * y
+                                                         : 200 - 8 * (x + y)));
+      }
+    }
+  }
+  return samples;
+}
+
+/// The largest difference of two sample lists of one length.
+unsigned largestDifference(const std::vector<unsigned>& a, const std::vector<unsigned>& b) {
+  unsigned largest = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    largest = std::max(
+        largest, static_cast<unsigned>(std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]))));
+  }
+  return largest;
+}
+
+TEST(JpegFile, ReadsGreyAsGreyAndColourAsRgb) {
+  const struct {
+    const char* file;
+    int channels;
+  } cases[] = {{"grey.jpg", 1}, {"colour.jpg", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const trel::raster::PixelBuffer picture = trel::raster::readImageFile(testFile(c.file));
+    ASSERT_EQ(picture.width, 16);
+    ASSERT_EQ(picture.height, 8);
+    ASSERT_EQ(picture.channels, c.channels);
+    ASSERT_EQ(picture.bitsPerSample, 8);
+    EXPECT_LE(largestDifference(samplesOf(picture), gradient(16, 8, c.channels)), 6u);
+  }
+}
+
+TEST(JpegFile, RoundTripsWithinWhatTheQualityKeeps) {
+  TempDirectory directory;
+  const std::string path = directory.path("picture.jpeg");
+  for (int channels : {1, 3}) {
+    SCOPED_TRACE(channels);
+    const std::vector<unsigned> samples = gradient(16, 8, channels);
+    const trel::raster::PixelBuffer picture = makePicture(16, 8, channels, 8, samples);
+    trel::raster::writeImageFile(path, picture, {100});
+    const auto best = std::filesystem::file_size(path);
+    EXPECT_LE(largestDifference(samplesOf(trel::raster::readImageFile(path)), samples), 4u);
+    trel::raster::writeImageFile(path, picture, {10});
+    EXPECT_LT(std::filesystem::file_size(path), best) << "a lower quality makes a smaller file";
+  }
+}
+
+TEST(JpegFile, RefusesWhatItCannotHoldAndBrokenFiles) {
+  TempDirectory directory;
+  const std::string path = directory.path("out.jpg");
+  const std::string prefix = "Cannot write image file \"" + path + "\": ";
+  EXPECT_THROW_MESSAGE(trel::raster::writeJpeg(path, makePicture(1, 1, 4, 8, {1, 2, 3, 4}), 90),
+                       Exception, prefix + "JPEG holds grey or RGB of 8 bits, one page");
+  EXPECT_THROW_MESSAGE(trel::raster::writeJpeg(path, makePicture(1, 1, 1, 16, {1}), 90), Exception,
+                       prefix + "JPEG holds grey or RGB of 8 bits, one page");
+  EXPECT_THROW_MESSAGE(trel::raster::writeJpeg(path, makePicture(1, 1, 1, 8, {1}), 101), Exception,
+                       prefix + "the JPEG quality 101 is not between 1 and 100");
+  EXPECT_FALSE(std::filesystem::exists(path));
+
+  const std::string cmyk = testFile("cmyk.jpg");
+  EXPECT_THROW_MESSAGE(
+      trel::raster::readImageFile(cmyk), Exception,
+      "Cannot read image file \"" + cmyk + "\": CMYK JPEG is not read; convert it to RGB first");
+  std::ifstream in(testFile("colour.jpg"), std::ios::binary);
+  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ASSERT_GT(whole.size(), 200u);
+  for (const std::size_t size : {whole.size() - 20, std::size_t{100}}) {
+    SCOPED_TRACE(size);
+    const std::string cut = directory.write("cut.jpg", whole.substr(0, size));
+    expectReadRefused(cut, "broken JPEG data: *");
+  }
+}
+
+}  // namespace
+}  // namespace trel::test
