@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "tools/trel-run/OutFileNames.h"
+#include "run/OutFileNames.h"
 
 extern char** environ;
 
@@ -53,7 +53,7 @@ namespace {
 void outFileNames(benchmark::State& state) {
   const auto count = static_cast<std::size_t>(state.range(0));
   for (auto _ : state) {
-    trel::tools::OutFileNames names;
+    trel::run::OutFileNames names;
     for (std::size_t i = 0; i < count; ++i) benchmark::DoNotOptimize(names.take("0-scan"));
   }
 }

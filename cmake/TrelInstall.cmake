@@ -1,8 +1,9 @@
 # What `cmake --install` lays out: the libraries in lib/, the tools in bin/, the public headers
 # under include/trel/ with their paths in this tree, the umbrella headers <trel/host.h> and
 # <trel/imaging.h>, the plug-in kit (<trel/plugin.h> and trel_add_plugin), and the CMake package
-# TrelImaging with the targets trel::host, trel::imaging and trel::raster (the image files). The example plug-ins and the bundled configuration go where the installed tools look
-# for them (tools/CMakeLists.txt names those places).
+# TrelImaging with the targets trel::host, trel::imaging and trel::raster (the image files). The
+# example plug-ins and the bundled configuration go where the installed tools look for them
+# (run/CMakeLists.txt names those places).
 include(CMakePackageConfigHelpers)
 
 set(TREL_INSTALL_CMAKEDIR "${CMAKE_INSTALL_LIBDIR}/cmake/TrelImaging" CACHE STRING

@@ -4,11 +4,18 @@
 #include <algorithm>
 #include <cctype>
 
+#include "run/Json.h"
 #include "tools/common/ConfigExplanation.h"
 #include "tools/common/FactoryProbe.h"
-#include "tools/common/Json.h"
 
 namespace trel::tools {
+
+using trel::run::Assignment;
+using trel::run::finalValue;
+using trel::run::firstFieldsOf;
+using trel::run::jsonQuoted;
+using trel::run::latin1ToUtf8;
+using trel::run::masterGlobal;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/HostSetup.h"
+#include "run/HostSetup.h"
 
 namespace trel::tools {
 
@@ -14,7 +14,7 @@ namespace trel::tools {
 /// factory's two messages ("Failed to construct operator [X] in libType[Y]." and "Error
 /// configuring the 'ImagingOperator Factory' RC[-4]."); none for any other message.
 std::vector<std::string> diagnoseInitialisation(const std::string& message,
-                                                const std::vector<Assignment>& globals);
+                                                const std::vector<run::Assignment>& globals);
 
 /// `message` followed by one indented "why: " line per cause.
 std::string withDiagnosis(const std::string& message, const std::vector<std::string>& causes);

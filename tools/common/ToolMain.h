@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "run/InputError.h"
+
 namespace trel::tools {
 
 /// Exit statuses shared by the tools.
@@ -21,10 +23,7 @@ class UsageError : public std::runtime_error {
 class HelpRequested {};
 
 /// An input the tool cannot use at all: the message goes to standard error, exit status 2.
-class InputError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using trel::run::InputError;
 
 /// Runs `body` with the arguments after the program name and turns the exceptions above, and
 /// any other that escapes, into their message and exit status. `usage` is the full usage text.

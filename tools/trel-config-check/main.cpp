@@ -8,15 +8,20 @@
 #include "containers/BaseString.h"
 #include "host/core/WideText.h"
 #include "operator/SingleLibraryFactoryManager.h"
+#include "run/Json.h"
 #include "tools/common/CommandLine.h"
 #include "tools/common/ConfigExplanation.h"
 #include "tools/common/ConfigurationLimits.h"
-#include "tools/common/Json.h"
 #include "tools/common/ToolMain.h"
 
 namespace {
 
 using namespace trel::tools;
+
+using trel::run::formatJson;
+using trel::run::Json;
+using trel::run::jsonQuoted;
+using trel::run::latin1ToUtf8;
 
 constexpr const char* kName = "trel-config-check";
 constexpr const char* kUsage =

@@ -13,6 +13,8 @@
 
 namespace trel::tools {
 
+using trel::run::HeaderFields;
+
 namespace {
 
 std::string_view trimmed(std::string_view text) {

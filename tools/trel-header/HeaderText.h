@@ -5,7 +5,7 @@
 #include <istream>
 #include <stdexcept>
 
-#include "tools/common/HeaderImage.h"
+#include "run/HeaderImage.h"
 
 namespace trel::tools {
 
@@ -17,6 +17,6 @@ class HeaderTextError : public std::runtime_error {
 
 /// Applies every line of `input` to `fields`, in order; a name given twice takes its last value.
 /// Blanks around names, values and list items are ignored.
-void applyHeaderText(std::istream& input, HeaderFields& fields);
+void applyHeaderText(std::istream& input, run::HeaderFields& fields);
 
 }  // namespace trel::tools

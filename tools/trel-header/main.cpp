@@ -10,9 +10,9 @@
 #include "containers/Ptr.h"
 #include "host/core/Exception.h"
 #include "host/io/MemoryStream.h"
+#include "run/HeaderImage.h"
+#include "run/HeaderJson.h"
 #include "tools/common/CommandLine.h"
-#include "tools/common/HeaderImage.h"
-#include "tools/common/HeaderJson.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-header/FileByteInput.h"
 #include "tools/trel-header/HeaderText.h"
@@ -21,6 +21,11 @@
 namespace {
 
 using namespace trel::tools;
+
+using trel::run::formatJson;
+using trel::run::HeaderFields;
+using trel::run::HeaderImage;
+using trel::run::headerJson;
 
 constexpr const char* kName = "trel-header";
 constexpr const char* kUsage =

@@ -6,6 +6,13 @@
 
 namespace trel::tools {
 
+using trel::run::Assignment;
+using trel::run::bytesOf;
+using trel::run::finalValue;
+using trel::run::firstFieldsOf;
+using trel::run::masterGlobal;
+using trel::run::unitsOf;
+
 namespace {
 
 /// The numbers of the pieces the reader takes as library lines, in order.

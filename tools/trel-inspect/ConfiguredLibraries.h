@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "run/HostSetup.h"
 #include "tools/common/FactoryProbe.h"
-#include "tools/common/HostSetup.h"
 
 namespace trel::tools {
 
@@ -30,6 +30,6 @@ struct ConfiguredLibrary {
 
 /// One entry per library line of every library file the master file leads to, and one without a
 /// library for each global that is not set or whose file gives no library line.
-std::vector<ConfiguredLibrary> configuredLibraries(const std::vector<Assignment>& globals);
+std::vector<ConfiguredLibrary> configuredLibraries(const std::vector<run::Assignment>& globals);
 
 }  // namespace trel::tools

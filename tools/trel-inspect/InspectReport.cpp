@@ -3,9 +3,15 @@
 
 #include <cstdio>
 
-#include "tools/common/Json.h"
+#include "run/Json.h"
 
 namespace trel::tools {
+
+using trel::run::formatJson;
+using trel::run::Json;
+using trel::run::jsonQuoted;
+using trel::run::latin1ToUtf8;
+using trel::run::LoadedLibrary;
 
 const char* const kClassKinds[6] = {"component", "operator", "operator library factory",
                                     "image",     "node",     "other"};

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/common/PluginSet.h"
+#include "run/PluginSet.h"
 #include "tools/trel-inspect/ConfiguredLibraries.h"
 
 namespace trel::tools {
@@ -18,7 +18,7 @@ struct ClassEntry {
 };
 
 struct Report {
-  std::vector<LoadedLibrary> libraries;
+  std::vector<run::LoadedLibrary> libraries;
   /// The classes of each loaded library, in the order of `libraries`.
   std::vector<std::vector<ClassEntry>> libraryClasses;
   std::vector<std::string> classes;

@@ -13,12 +13,13 @@
 #include "containers/BaseString.h"
 #include "host/classes/Class.h"
 #include "host/core/LeakDetector.h"
-#include "tools/common/BundledFiles.h"
+#include "run/BundledFiles.h"
+#include "run/ComponentParameters.h"
+#include "run/HostSetup.h"
+#include "run/Json.h"
+#include "run/PluginSet.h"
 #include "tools/common/ClassKinds.h"
-#include "tools/common/ComponentParameters.h"
-#include "tools/common/HostSetup.h"
-#include "tools/common/Json.h"
-#include "tools/common/PluginSet.h"
+#include "tools/common/HostOptions.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-inspect/ConfiguredLibraries.h"
 #include "tools/trel-inspect/InspectReport.h"
@@ -26,6 +27,19 @@
 namespace {
 
 using namespace trel::tools;
+
+using trel::run::Assignment;
+using trel::run::BundledFiles;
+using trel::run::declaredParameters;
+using trel::run::findBundledFiles;
+using trel::run::formatJson;
+using trel::run::HostOptions;
+using trel::run::Json;
+using trel::run::librariesToLoad;
+using trel::run::LoadedLibrary;
+using trel::run::parametersText;
+using trel::run::PluginSet;
+using trel::run::startingGlobals;
 
 constexpr const char* kName = "trel-inspect";
 

@@ -6,9 +6,13 @@
 #include <thread>
 
 #include "tools/common/CommandLine.h"
+#include "tools/common/HostOptions.h"
 #include "tools/common/ToolMain.h"
 
 namespace trel::tools {
+
+using trel::run::ReportFormat;
+using trel::run::Shard;
 
 std::string runUsage() {
   return std::string(

@@ -5,17 +5,17 @@
 #include <vector>
 
 #include "raster/io/ImageFormat.h"
-#include "tools/common/HostSetup.h"
-#include "tools/trel-run/RecordReport.h"
-#include "tools/trel-run/RecordSource.h"
+#include "run/HostSetup.h"
+#include "run/RecordReport.h"
+#include "run/RecordSource.h"
 
 namespace trel::tools {
 
 struct RunOptions {
-  HostOptions host;
+  run::HostOptions host;
   std::string component = "Example.InvertComponent";
   /// --param NAME=VALUE, in order.
-  std::vector<Assignment> parameters;
+  std::vector<run::Assignment> parameters;
   bool rootImage = false;
   std::vector<std::string> globalImages;
   /// Where every record's images are written; empty for nowhere.
@@ -26,14 +26,14 @@ struct RunOptions {
   std::string helpComponent;
   /// Every warning about the parameters is a usage error.
   bool strict = false;
-  ReportFormat format = ReportFormat::Text;
+  run::ReportFormat format = run::ReportFormat::Text;
   /// One data record each: FILE[+FILE...], or one FILE with --root-image.
   std::vector<std::string> records;
   /// --records FILE: more records, one a line; "-" for standard input; empty for none.
   std::string recordsFile;
   /// Worker threads; --jobs 0 gives one per core.
   std::size_t jobs = 1;
-  Shard shard;
+  run::Shard shard;
   /// --progress: plain progress lines even when standard error is no terminal.
   bool progressLines = false;
 };

@@ -11,22 +11,24 @@
 
 #include "host/core/Exception.h"
 #include "host/core/LeakDetector.h"
-#include "tools/common/BundledFiles.h"
-#include "tools/common/ComponentParameters.h"
-#include "tools/common/HostSetup.h"
+#include "run/BundledFiles.h"
+#include "run/ComponentParameters.h"
+#include "run/HostSetup.h"
+#include "run/Pipeline.h"
+#include "run/PluginSet.h"
+#include "run/RecordJob.h"
+#include "run/RecordSource.h"
+#include "run/RecordWorkers.h"
+#include "run/RunReport.h"
+#include "tools/common/HostOptions.h"
 #include "tools/common/InitialisationDiagnosis.h"
-#include "tools/common/PluginSet.h"
 #include "tools/common/ToolMain.h"
-#include "tools/trel-run/Pipeline.h"
 #include "tools/trel-run/Progress.h"
-#include "tools/trel-run/RecordJob.h"
-#include "tools/trel-run/RecordSource.h"
-#include "tools/trel-run/RecordWorkers.h"
 #include "tools/trel-run/RunOptions.h"
-#include "tools/trel-run/RunReport.h"
 
 namespace {
 
+using namespace trel::run;
 using namespace trel::tools;
 
 constexpr const char* kName = "trel-run";

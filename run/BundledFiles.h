@@ -1,0 +1,22 @@
+// Where the tools find the imaging library, the example plug-ins and the bundled configuration:
+// relative to their own executable, as the build tree lays them out or as an installation does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trel::run {
+
+struct BundledFiles {
+  std::string imagingLibrary;
+  /// The example plug-ins, operator library first; empty when they were not built.
+  std::vector<std::string> plugins;
+  std::string masterConfig;
+  std::string libraryConfig;
+};
+
+/// The first layout, build tree then installation, whose imaging library exists next to the
+/// running executable. Raises InputError naming the places looked at when neither does.
+BundledFiles findBundledFiles();
+
+}  // namespace trel::run

@@ -1,0 +1,69 @@
+// The libraries and globals of a run.
+#include "run/HostSetup.h"
+
+#include "containers/BaseString.h"
+#include "operator/OperatorFactory.h"
+#include "operator/SingleLibraryFactoryManager.h"
+#include "run/PluginSearch.h"
+
+namespace trel::run {
+
+std::string bytesOf(const BaseString<unsigned short>& text) {
+  const BaseString<char> bytes(text.c_str());
+  return bytes.isAbsent() ? std::string() : std::string(bytes.c_str());
+}
+
+BaseString<unsigned short> unitsOf(const std::string& bytes) {
+  return BaseString<unsigned short>(bytes.c_str());
+}
+
+std::string masterGlobal() {
+  return bytesOf(OperatorFactory::getMasterFactoryGlobalVarName());
+}
+
+const std::string* finalValue(const std::vector<Assignment>& globals, const std::string& name) {
+  const std::string* value = nullptr;
+  for (const auto& [global, text] : globals) {
+    if (global == name) value = &text;
+  }
+  return value;
+}
+
+std::vector<std::string> librariesToLoad(const HostOptions& options, const BundledFiles& files,
+                                         std::vector<std::string>& notes) {
+  std::vector<std::string> libraries{files.imagingLibrary};
+  std::vector<std::string> folders = options.pluginFolders;
+  folders.insert(folders.end(), options.pluginPath.begin(), options.pluginPath.end());
+  const PluginSearch search = searchPlugins(folders, files.plugins);
+  libraries.insert(libraries.end(), search.modules.begin(), search.modules.end());
+  notes.insert(notes.end(), search.notes.begin(), search.notes.end());
+  for (const std::string& library : options.libraries) libraries.push_back(libraryPath(library));
+  return libraries;
+}
+
+std::vector<std::string> firstFieldsOf(const std::string& configFile) {
+  SingleLibraryFactoryManager::PathList paths;
+  paths.append(BaseString<unsigned short>(configFile.c_str()));
+  SingleLibraryFactoryManager::ManagerList managers;
+  SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(paths, managers);
+  std::vector<std::string> fields;
+  for (const auto& manager : managers) {
+    LibraryFactoryInfo info;
+    manager->getLibraryFactoryInfo(info);
+    fields.push_back(bytesOf(info.m_globalVariableName));
+  }
+  return fields;
+}
+
+std::vector<Assignment> startingGlobals(const HostOptions& options, const BundledFiles& files) {
+  std::vector<Assignment> globals;
+  globals.emplace_back(masterGlobal(),
+                       options.master.empty() ? files.masterConfig : options.master);
+  for (const std::string& name : firstFieldsOf(files.masterConfig)) {
+    globals.emplace_back(name, files.libraryConfig);
+  }
+  globals.insert(globals.end(), options.globals.begin(), options.globals.end());
+  return globals;
+}
+
+}  // namespace trel::run

@@ -1,0 +1,75 @@
+// The host side of one run: the globals, the parameters and the run context, the component made
+// by class name, and the lifecycle calls that drive it over the data records.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "containers/Ptr.h"
+#include "host/classes/ComponentObject.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/run/DataRecord.h"
+#include "host/run/RunContext.h"
+#include "host/run/RunGlobals.h"
+#include "run/HostSetup.h"
+
+namespace trel::run {
+
+/// What became of one data record.
+struct RecordOutcome {
+  Ptr<DataRecord> record;
+  /// The exception's message when building, processing or writing the record raised.
+  bool failed = false;
+  std::string error;
+  /// The image files written for the record, in the order they were written.
+  std::vector<std::string> written;
+};
+
+class Pipeline {
+ public:
+  /// Globals are set as bytes (see startingGlobals), parameters as UTF-8 texts.
+  Pipeline(const std::vector<Assignment>& globals, const std::vector<Assignment>& parameters);
+  Pipeline(const Pipeline&) = delete;
+  Pipeline& operator=(const Pipeline&) = delete;
+  ~Pipeline();
+
+  /// Reads the image file and moves it into the globals' image store.
+  void addGlobalImage(const std::string& path);
+  /// Makes this pipeline's globals a deep copy of `other`'s, images included.
+  void copyGlobalsFrom(const Pipeline& other);
+  /// Creates the component by class name and initialises it; raises when either fails.
+  void initialize(const std::string& componentClass);
+  /// Builds the record's tree with `build`, then processes it; a raised exception is kept in the
+  /// outcome. `afterProcessing(record, outcome)` runs on a record that was processed, and may
+  /// raise too.
+  template <class Build, class After>
+  RecordOutcome process(Build&& build, After&& afterProcessing);
+  /// Finalises the component once, if it was initialised, and lets it go; raises on a failure.
+  void finalize();
+
+  iNode* globalsRoot() const { return m_globals->getRootNode(); }
+
+ private:
+  void processRecord(DataRecord& record);
+
+  Ptr<RunGlobals> m_globals;
+  Ptr<CPropertyCollection> m_parameters;
+  Ptr<RunContext> m_context;
+  Ptr<iComponent> m_component;
+};
+
+template <class Build, class After>
+RecordOutcome Pipeline::process(Build&& build, After&& afterProcessing) {
+  RecordOutcome outcome;
+  try {
+    outcome.record = new DataRecord(build().get());
+    processRecord(*outcome.record);
+    afterProcessing(*outcome.record, outcome);
+  } catch (const std::exception& e) {
+    outcome.failed = true;
+    outcome.error = e.what();
+  }
+  return outcome;
+}
+
+}  // namespace trel::run

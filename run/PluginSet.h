@@ -1,0 +1,53 @@
+// The libraries a tool loads with the host's loader, each with the outcome of its loading and
+// the classes it registered, and their unloading in reverse order.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/classes/Class.h"
+#include "host/loader/Loader.h"
+
+namespace trel::run {
+
+struct LoadedLibrary {
+  std::string path;
+  bool loaded = false;
+  /// What the library registered its classes under; empty when it registered nothing.
+  std::string identifier;
+  /// The loader's message when the library did not load.
+  std::string error;
+  /// The class names the library registered while it loaded, in name order.
+  std::vector<std::string> classes;
+};
+
+class PluginSet {
+ public:
+  PluginSet() = default;
+  PluginSet(const PluginSet&) = delete;
+  PluginSet& operator=(const PluginSet&) = delete;
+  /// Unloads what is still loaded, as unloadAll does.
+  ~PluginSet();
+
+  /// Loads the library; false, with the loader's message kept, when it does not load.
+  bool load(const std::string& path);
+  const std::vector<LoadedLibrary>& libraries() const { return m_libraries; }
+  /// One line for each class name that a library registered again after an earlier one had:
+  /// the later registration answers for the name from then on.
+  const std::vector<std::string>& warnings() const { return m_warnings; }
+
+  /// Lets the operator factory drop the library factories it made from plug-ins, then unloads
+  /// every library in the reverse order of loading. Gives the message of each failure.
+  std::vector<std::string> unloadAll();
+
+ private:
+  void noteRegistrations(LoadedLibrary& library, const std::map<std::string, const Class*>& before);
+
+  std::vector<LoadedLibrary> m_libraries;
+  std::vector<std::string> m_warnings;
+  std::vector<std::unique_ptr<Loader>> m_loaders;
+};
+
+}  // namespace trel::run

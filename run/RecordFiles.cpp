@@ -1,0 +1,134 @@
+// Reading and writing the images of data records.
+#include "run/RecordFiles.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "containers/BaseString.h"
+#include "host/core/Exception.h"
+#include "host/core/WideText.h"
+#include "host/nodes/CNodeImplBase.h"
+#include "host/properties/iProperty.h"
+#include "raster/RasterImage.h"
+#include "raster/io/ImageFileError.h"
+#include "run/ByteText.h"
+#include "run/OutFileNames.h"
+
+namespace trel::run {
+
+namespace {
+
+std::string tagOf(const iNode& node) {
+  if (node.hasProperties()) {
+    if (const iProperty* tag = node.getProperties()->findProperty(u"ImageTag"_w)) {
+      BaseString<unsigned short> text;
+      tag->getPropertyValue().getString(text);
+      if (!text.isEmpty()) return bytesOfUnits(text.c_str());
+    }
+  }
+  const unsigned short* name = node.getName();
+  return name != nullptr && name[0] != 0 ? bytesOfUnits(name) : "image";
+}
+
+std::string fileNameOf(std::string text) {
+  for (char& c : text) {
+    if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) c = '_';
+  }
+  return text;
+}
+
+void collectImages(const iNode& node, std::vector<const trel::raster::RasterImage*>& images) {
+  if (const auto* image = node.as<trel::raster::RasterImage>()) images.push_back(image);
+  for (unsigned int index = 0; index < node.getNumberOfChildren(); ++index) {
+    collectImages(*node.getChildAt(index), images);
+  }
+}
+
+const char* extensionFor(trel::raster::ImageFormat format, const trel::raster::RasterImage& image) {
+  switch (format) {
+    case trel::raster::ImageFormat::Png:
+      return ".png";
+    case trel::raster::ImageFormat::Tiff:
+      return ".tif";
+    case trel::raster::ImageFormat::Jpeg:
+      return ".jpg";
+    case trel::raster::ImageFormat::Pnm:
+      return image.getPixelType() == PIXEL_TYPE_COLOR ? ".ppm" : ".pgm";
+  }
+  return ".png";
+}
+
+/// A new file beside `path` with the same extension, made with O_EXCL so that nothing already
+/// there is opened.
+std::string newFileBeside(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string extension = target.extension().string();
+  std::string hidden = target.stem().string();
+  hidden.insert(0, 1, '.');
+  hidden.append(".XXXXXX").append(extension);
+  std::string pattern = (target.parent_path() / hidden).string();
+  const int descriptor = ::mkstemps(pattern.data(), static_cast<int>(extension.size()));
+  if (descriptor == -1) trel::raster::throwWriteError(path, std::strerror(errno));
+  ::close(descriptor);
+  return pattern;
+}
+
+void writeWithoutFollowingLinks(const trel::raster::RasterImage& image, const std::string& path,
+                                trel::raster::ImageFormat format) {
+  const std::string fresh = newFileBeside(path);
+  try {
+    image.writeFile(fresh, format);
+    std::filesystem::rename(fresh, path);
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::filesystem::remove(fresh);
+    trel::raster::throwWriteError(path, e.code().message());
+  } catch (...) {
+    std::error_code ignored;
+    std::filesystem::remove(fresh, ignored);
+    throw;
+  }
+}
+
+}  // namespace
+
+Ptr<iNode> readImageNode(const std::string& path) {
+  if (path.empty()) throw Exception("An image file name is missing");
+  const Ptr<trel::raster::RasterImage> image(trel::raster::RasterImage::newInstance());
+  image->readFile(path);
+  const std::vector<unsigned short> name =
+      unitsOfBytes(std::filesystem::path(path).stem().string());
+  image->setName(name.data());
+  image->getProperties()->setProperty(u"ImageTag"_w, name.data(), false);
+  return Ptr<iNode>(image.get());
+}
+
+Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage) {
+  if (rootImage) return readImageNode(files.at(0));
+  Ptr<iNode> root;
+  util::tree::NewNode(root, nullptr);
+  root->setName(u"Record"_w);
+  for (const std::string& file : files) root->appendChild(readImageNode(file).get());
+  return root;
+}
+
+std::vector<std::string> writeRecordImages(const iNode& root, const std::string& directory,
+                                           std::size_t index, trel::raster::ImageFormat format) {
+  std::vector<const trel::raster::RasterImage*> images;
+  collectImages(root, images);
+  OutFileNames names;
+  std::vector<std::string> written;
+  for (const trel::raster::RasterImage* image : images) {
+    const std::string name = names.take(std::to_string(index) + "-" + fileNameOf(tagOf(*image)));
+    written.push_back(
+        (std::filesystem::path(directory) / (name + extensionFor(format, *image))).string());
+    writeWithoutFollowingLinks(*image, written.back(), format);
+  }
+  return written;
+}
+
+}  // namespace trel::run

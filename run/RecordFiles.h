@@ -1,0 +1,33 @@
+// Image files as host nodes: the images of a data record read from files, and a record's images
+// written back to files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "containers/Ptr.h"
+#include "host/nodes/iNode.h"
+#include "raster/io/ImageFormat.h"
+
+namespace trel::run {
+
+/// An image read from a PNG, PGM/PPM, TIFF or JPEG file, named by the file's base name
+/// without extension and tagged ("ImageTag") with the same name; bytes of the name that are not
+/// UTF-8 are kept (see unitsOfBytes).
+Ptr<iNode> readImageNode(const std::string& path);
+
+/// The root of a record: the one image of `files` when `rootImage` is set, else a plain node
+/// "Record" whose children are the images of the files, in order.
+Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage);
+
+/// Writes every image of the tree, in document order and in that format, as
+/// `directory`/<index>-<ImageTag, or the node name>.<png, tif, jpg, or pgm for grey and ppm for
+/// colour> and gives the paths written. A name that
+/// would repeat within the record gets "-2", "-3", ...; characters that cannot be in a file name
+/// become "_". A file is written under a new name and then renamed into place, so that a link
+/// already at the final name is replaced, never followed.
+std::vector<std::string> writeRecordImages(
+    const iNode& root, const std::string& directory, std::size_t index,
+    trel::raster::ImageFormat format = trel::raster::ImageFormat::Png);
+
+}  // namespace trel::run

@@ -1,0 +1,28 @@
+// One data record's whole way on a worker: built from its files, processed, its images written,
+// and its report rendered, so that nothing of its tree leaves the worker's thread.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "raster/io/ImageFormat.h"
+#include "run/Pipeline.h"
+#include "run/RecordReport.h"
+#include "run/RecordSource.h"
+
+namespace trel::run {
+
+struct RecordJobOptions {
+  bool rootImage = false;
+  /// Empty for no --out.
+  std::string outDirectory;
+  trel::raster::ImageFormat outFormat = trel::raster::ImageFormat::Png;
+  ReportFormat format = ReportFormat::Text;
+  /// Compare the globals before and after the record (only worth it with several workers).
+  bool watchGlobals = false;
+};
+
+RecordReport runRecordJob(Pipeline& pipeline, const RecordSpec& record,
+                          const RecordJobOptions& options);
+
+}  // namespace trel::run

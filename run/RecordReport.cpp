@@ -1,0 +1,85 @@
+// Rendering a record's report.
+#include "run/RecordReport.h"
+
+#include "run/ByteText.h"
+#include "run/TreeJson.h"
+
+namespace trel::run {
+
+namespace {
+
+/// The record's object, with the fields {"index", "outcome", "error", "tree"}.
+Json recordObject(const RecordSpec& spec, const RecordOutcome& outcome) {
+  const DataRecord* record = outcome.record.get();
+  const iNode* root = record != nullptr ? record->getRootNode() : nullptr;
+  const bool told = record != nullptr && record->hasOutcome();
+  return Json{{"index", spec.index},
+              {"outcome", told ? Json(record->getOutcome()) : Json()},
+              {"error", outcome.failed ? Json(escapedBytes(outcome.error)) : Json()},
+              {"tree", root != nullptr ? nodeJson(*root) : Json()}};
+}
+
+/// The error's first line after "error: ", every further line indented, so that no message
+/// starts a line of its own in the report.
+std::string errorLines(const std::string& error) {
+  std::string text = "error: ";
+  for (const char c : escapedBytes(error)) {
+    if (c == '\r') {
+      text += "\\r";
+    } else {
+      text += c;
+      if (c == '\n') text += "  ";
+    }
+  }
+  return text + '\n';
+}
+
+std::string recordText(const RecordSpec& spec, const RecordOutcome& outcome) {
+  const DataRecord* record = outcome.record.get();
+  std::string text = "record " + std::to_string(spec.index) + " (" + displayName(spec.source) +
+                     "): " + outcomeText(record) + '\n';
+  if (outcome.failed) text += errorLines(outcome.error);
+  if (record != nullptr && record->getRootNode() != nullptr) {
+    text += nodeText(*record->getRootNode(), 2);
+  }
+  for (const std::string& file : outcome.written) text += "  wrote " + displayName(file) + '\n';
+  return text;
+}
+
+}  // namespace
+
+std::string outcomeText(const DataRecord* record) {
+  if (record == nullptr || !record->hasOutcome()) return "no outcome";
+  const int outcome = record->getOutcome();
+  const std::string text = "outcome " + std::to_string(outcome);
+  if (outcome == 1) return text + " (the operator succeeded)";
+  if (outcome == 2) return text + " (the operator reported failure)";
+  return text;
+}
+
+RecordReport renderRecord(ReportFormat format, const RecordSpec& spec,
+                          const RecordOutcome& outcome) {
+  RecordReport report;
+  report.index = spec.index;
+  const DataRecord* record = outcome.record.get();
+  report.failed =
+      outcome.failed || record == nullptr || !record->hasOutcome() || record->getOutcome() != 1;
+  if (report.failed) {
+    report.problem = "record " + std::to_string(spec.index) + " (" + displayName(spec.source) +
+                     "): " + (outcome.failed ? escapedBytes(outcome.error) : outcomeText(record));
+  }
+  switch (format) {
+    case ReportFormat::Text:
+      report.text = recordText(spec, outcome);
+      break;
+    case ReportFormat::JsonLines:
+      report.text = formatJsonLine(recordObject(spec, outcome));
+      break;
+    case ReportFormat::Json:
+      report.object = recordObject(spec, outcome);
+      break;
+  }
+  return report;
+}
+
+}  // namespace trel::run

@@ -1,0 +1,36 @@
+// One record's part of the report, rendered where the record was processed: readable text, one
+// JSON Lines line, or the record's object of the JSON document.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "run/Json.h"
+#include "run/Pipeline.h"
+#include "run/RecordSource.h"
+
+namespace trel::run {
+
+enum class ReportFormat { Text, Json, JsonLines };
+
+struct RecordReport {
+  std::size_t index = 0;
+  /// Raised, no outcome, or an outcome other than 1.
+  bool failed = false;
+  /// For a failed record, what standard error says about it: "record N (SOURCE): WHAT".
+  std::string problem;
+  bool changedGlobals = false;
+  /// The text block (Text) or the line (JsonLines), ready to write.
+  std::string text;
+  /// The record's object (Json).
+  Json object;
+};
+
+/// "outcome 1 (the operator succeeded)", "outcome 2 (the operator reported failure)", any other
+/// number as "outcome N", or "no outcome".
+std::string outcomeText(const DataRecord* record);
+
+RecordReport renderRecord(ReportFormat format, const RecordSpec& spec,
+                          const RecordOutcome& outcome);
+
+}  // namespace trel::run
