@@ -194,16 +194,14 @@ void AbstractImage::clearDataMembers() {
   m_spacings.emptyAndRelease();
 }
 
-// The image leaves its parent's children, not just its own parent link, so that it never stands
-// in two trees. The reference held meanwhile is the parent's, carried to the end of Clear: an
-// image that only its parent held goes when Clear is done.
+// Clear never ends the image it runs on. One that someone besides its parent holds leaves its
+// parent's children, so that it never stands in two trees; one that only its parent holds stays
+// its child, and adding it elsewhere later takes it out of the first parent as any move does.
 void AbstractImage::Clear() {
-  trel::Ptr<trel::iNode> held;
-  if (trel::iNode* parent = findParent()) {
-    held = this;
+  if (trel::iNode* parent = findParent(); parent != nullptr && getReferenceCount() > 1) {
     parent->removeChild(this);
+    setParent(nullptr);
   }
-  setParent(nullptr);
   removeAllChildren();
   DeletePropCollection();
 }

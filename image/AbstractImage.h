@@ -66,9 +66,10 @@ class TREL_IMAGING_API AbstractImage : public BaseImage {
   /// Header flag false, byte alignment 1, everything else 0 and both arrays released.
   void clearDataMembers() override;
 
-  /// Concrete classes provide Clear and call this body last: the image leaves its parent's
-  /// children and drops its own children and its property collection; the header is kept. An
-  /// image that only its parent held goes when this body ends.
+  /// Concrete classes provide Clear and call this body, before or after their own members: it
+  /// drops the image's children and property collection and keeps the header. The image
+  /// outlives the call: one held only by its parent stays its child, one held elsewhere too
+  /// leaves its parent.
   virtual void Clear() = 0;
 
   /// Creates the directory part of a file path when it does not exist yet.

@@ -37,7 +37,12 @@ void BaseImage::copyImageNode(BaseImage* target, bool deep) const {
     target->EnsurePropCollectionExists()->copyProperties(*properties);
   }
   if (!deep) return;
-  // All copies are made before the first is appended, so that copying an image into itself
-  // does not chase its own new children; the copies are made level by level, at any depth.
-  for (const trel::Ptr<trel::iNode>& copy : CloneChildren(*this)) target->appendChild(copy);
+  // Counted once, so that copying an image into itself does not chase its own new children.
+  // Each child makes its own deep clone; a null one is refused by appendChild.
+  const unsigned int count = getNumberOfChildren();
+  for (unsigned int index = 0; index < count; ++index) {
+    // Held while it is appended, so that a failed append does not leave it unowned.
+    const trel::Ptr<trel::iNode> copy(getChildAt(index)->cloneNode(deep));
+    target->appendChild(copy);
+  }
 }

@@ -6,12 +6,15 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
 #include "host/expressions/XPathQuery.h"
+#include "host/nodes/GroupNode.h"
+#include "host/nodes/Node.h"
 #include "host/nodes/internal/NodeSerializer.h"
 #include "host/properties/CPropertyCollection.h"
 
@@ -94,26 +97,44 @@ void CNodeImplBase::AssignFrom(const iNode* source, bool deep) {
   for (const Ptr<iNode>& clone : clones) AddChildNode(clone.get(), kAppend);
 }
 
+namespace {
+
+/// The host's own node classes copy deeply as a shallow copy given copies of the children, so
+/// their levels can be copied one after the other here; any other class is asked for its own
+/// deep clone, which may carry more than its shallow one does.
+bool copiesLevelByLevel(const iNode& node) {
+  const std::type_info& type = typeid(node);
+  return type == typeid(Node) || type == typeid(GroupNode);
+}
+
+Ptr<iNode> requiredClone(iNode* clone) {
+  if (clone == nullptr) throw Exception(u"%ls"_w, CNodeImplBase::NullNodeMsg);
+  return Ptr<iNode>(clone);
+}
+
+}  // namespace
+
 Array<Ptr<iNode>> CNodeImplBase::CloneChildren(const iNode& source) {
   struct Pending {
     const iNode* original;
     iNode* copy;
   };
-  Array<Ptr<iNode>> clones;
   std::vector<Pending> pending;
+  const auto deepClone = [&pending](const iNode& child) {
+    const bool byLevels = copiesLevelByLevel(child);
+    Ptr<iNode> copy = requiredClone(child.cloneNode(!byLevels));
+    if (byLevels && child.hasChildren()) pending.push_back({&child, copy.get()});
+    return copy;
+  };
+  Array<Ptr<iNode>> clones;
   for (unsigned int i = 0; i < source.getNumberOfChildren(); ++i) {
-    const iNode* child = source.getChildAt(i);
-    clones.append(Ptr<iNode>(child->cloneNode(false)));
-    pending.push_back({child, clones[i].get()});
+    clones.append(deepClone(*source.getChildAt(i)));
   }
   while (!pending.empty()) {
     const Pending next = pending.back();
     pending.pop_back();
     for (unsigned int i = 0; i < next.original->getNumberOfChildren(); ++i) {
-      const iNode* child = next.original->getChildAt(i);
-      const Ptr<iNode> copy(child->cloneNode(false));
-      next.copy->appendChild(copy.get());
-      pending.push_back({child, copy.get()});
+      next.copy->appendChild(deepClone(*next.original->getChildAt(i)));
     }
   }
   return clones;

@@ -37,9 +37,10 @@ class TREL_HOST_API CNodeImplBase {
   void AssignFrom(const CNodeImplBase& source, bool deep);
   void AssignFrom(const iNode* source, bool deep);
 
-  /// Deep copies of the source's children, in order, none of them in a tree yet. Each node is
-  /// copied by its own class with cloneNode(false) and given its children's copies with
-  /// appendChild, level by level, so that the depth of the tree does not matter.
+  /// Deep copies of the source's children, in order, none of them in a tree yet. Each child
+  /// gives its own cloneNode(true); a plain host node is copied by cloneNode(false) and given
+  /// its children's copies with appendChild, level by level, so that the depth of a tree of
+  /// host nodes does not matter. A child that gives no clone raises NullNodeMsg.
   static Array<Ptr<iNode>> CloneChildren(const iNode& source);
 
   const Value& GetNodeValue() const;

@@ -326,13 +326,16 @@ TEST(AbstractImageClear, DetachesAndDropsChildrenAndPropertiesButKeepsTheHeader)
   EXPECT_EQ(second->getNumberOfChildren(), 1u);
 }
 
-TEST(AbstractImageClear, AnImageThatOnlyItsParentHeldGoesWhenClearIsDone) {
+TEST(AbstractImageClear, AnImageThatOnlyItsParentHoldsStaysItsChild) {
   Ptr<TestImage> parent(TestImage::named(u"parent"_w));
   parent->appendChild(TestImage::named(u"image"_w));
   const long before = trel::LeakDetector::liveCount("KorVane.data.TestImage");
-  static_cast<TestImage*>(parent->getChildAt(0))->Clear();
-  EXPECT_FALSE(parent->hasChildren());
-  EXPECT_EQ(trel::LeakDetector::liveCount("KorVane.data.TestImage"), before - 1);
+  auto* image = static_cast<TestImage*>(parent->getChildAt(0));
+  image->Clear();
+  EXPECT_EQ(trel::LeakDetector::liveCount("KorVane.data.TestImage"), before);
+  ASSERT_EQ(parent->getNumberOfChildren(), 1u);
+  EXPECT_EQ(parent->getChildAt(0), image);
+  EXPECT_EQ(image->findParent(), parent.get());
 }
 
 TEST(AbstractImageDirectories, TheDirectoryOfAFilePathIsCreated) {

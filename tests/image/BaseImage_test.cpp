@@ -135,12 +135,16 @@ TEST_F(CopyImageNodeTest, IntoItselfCopiesEachChildOnce) {
   EXPECT_EQ(source->getProperties()->getNumberOfProperties(), 2u);
 }
 
+// Images below images copy themselves, each by its own deep clone; a chain of plain host nodes
+// below them is copied level by level, at any depth.
 TEST_F(CopyImageNodeTest, DeepCopiesReachEveryLevelAndKeepEachClass) {
+  constexpr unsigned int kImageLevels = 6;
   constexpr unsigned int kLevels = 1000000;
   trel::iNode* last = source->getChildAt(0);
   for (unsigned int level = 0; level < kLevels; ++level) {
-    const Ptr<trel::iNode> next(level % 2 == 0 ? static_cast<trel::iNode*>(new TestImage())
-                                               : trel::Node::newInstance());
+    const bool image = level < kImageLevels && level % 2 == 0;
+    const Ptr<trel::iNode> next(image ? static_cast<trel::iNode*>(new TestImage())
+                                      : trel::Node::newInstance());
     last->appendChild(next.get());
     last = next.get();
   }
@@ -151,7 +155,8 @@ TEST_F(CopyImageNodeTest, DeepCopiesReachEveryLevelAndKeepEachClass) {
   unsigned int depth = 0;
   for (; level->hasChildren(); level = level->getChildAt(0)) {
     ++depth;
-    ASSERT_EQ(level->getChildAt(0)->isA(TestImage::Tag), depth % 2 == 1) << depth;
+    const bool image = depth <= kImageLevels && depth % 2 == 1;
+    ASSERT_EQ(level->getChildAt(0)->isA(TestImage::Tag), image) << depth;
   }
   EXPECT_EQ(depth, kLevels);
   EXPECT_EQ(text(level->getName()), "leaf");
