@@ -39,15 +39,15 @@ class TREL_HOST_API Object {
  public:
   static const ClassTagDecl Tag;
 
+  // The operations stand in the host's table order, which plug-ins are compiled against; the
+  // const forms of findAs and getAs come after it.
   virtual const ClassTag& getClassTag() const;
   /// True when this object or one of its bases answers the tag.
   virtual bool isA(const ClassTag& tag) const;
   /// This object seen as the class of the tag, or null.
   virtual void* findAs(const ClassTag& tag);
-  virtual const void* findAs(const ClassTag& tag) const;
   /// The same as findAs.
   virtual void* getAs(const ClassTag& tag);
-  virtual const void* getAs(const ClassTag& tag) const;
   virtual std::size_t hash() const;
   /// A new copy; the default says the class cannot be copied.
   virtual Object* clone() const;
@@ -59,10 +59,21 @@ class TREL_HOST_API Object {
   virtual void deleteInstance();
   virtual ~Object();
 
+ protected:
+  /// This object seen as the class of the tag, or null. Every class answers its own tag and
+  /// defers to its bases.
+  virtual const void* _SeekClassIdentity(const ClassTag& tag) const;
+  virtual void AddToLeakDetector();
+  virtual void RemoveFromLeakDetector();
+
+ public:
   virtual int addRef() = 0;
   virtual int release() = 0;
   /// Called when the last reference goes; the default deletes the instance.
   virtual void FinalRelease();
+
+  virtual const void* findAs(const ClassTag& tag) const;
+  virtual const void* getAs(const ClassTag& tag) const;
 
   /// Typed identity search: `obj->as<iNode>()` asks for `iNode::Tag`.
   template <class T>
@@ -83,12 +94,6 @@ class TREL_HOST_API Object {
   Object() = default;
   Object(const Object&) = default;
   Object& operator=(const Object&) = default;
-
-  /// This object seen as the class of the tag, or null. Every class answers its own tag and
-  /// defers to its bases.
-  virtual const void* _SeekClassIdentity(const ClassTag& tag) const;
-  virtual void AddToLeakDetector();
-  virtual void RemoveFromLeakDetector();
 };
 
 /// Reference counting. A new object has count 0 until the first counted reference takes it, and
