@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "operator/ConfigPieceReader.h"
 #include "operator/FactoryStatus.h"
 #include "operator/SingleLibraryFactoryManager.h"
+#include "operator/internal/ConfigLineRead.h"
 
 namespace {
-
-constexpr int kLineBufferSize = 2048;
-// Lines of this many characters or fewer, the line feed included, carry no configuration.
-constexpr int kLongestSkippedLine = 20;
 
 // The storage of a manager may be refused; that is reported as "no manager".
 trel::Ptr<SingleLibraryFactoryManager> newManager() {
@@ -20,31 +18,6 @@ trel::Ptr<SingleLibraryFactoryManager> newManager() {
   } catch (const trel::MemoryException&) {
     return nullptr;
   }
-}
-
-/// As text mode reads it: a carriage return right before a line feed is not part of the line,
-/// and neither is one that ends the file. A line read whole ends in "\r\n"; a piece that ends
-/// in "\r" was cut at `limit` characters or ends the file, and what follows it decides.
-void dropCarriageReturn(std::FILE* file, char* buffer, int& length, int limit) {
-  if (length >= 2 && buffer[length - 2] == '\r' && buffer[length - 1] == '\n') {
-    buffer[length - 2] = '\n';
-    buffer[length - 1] = 0;
-    --length;
-    return;
-  }
-  if (length == 0 || buffer[length - 1] != '\r') return;
-  const int next = length == limit ? std::getc(file) : EOF;
-  if (next == '\n') {
-    buffer[length - 1] = '\n';
-  } else if (next == EOF) {
-    buffer[--length] = 0;
-  } else {
-    std::ungetc(next, file);
-  }
-}
-
-bool startsComment(const char* line) {
-  return line[0] == '/' && line[1] == '/';
 }
 
 }  // namespace
@@ -57,14 +30,8 @@ bool SingleLibraryFactoryManager::readLineFromConfigFile(std::FILE* file, char* 
   if (buffer != nullptr && bufferSize > 0) buffer[0] = 0;
   // A buffer of two bytes has room for no character at all.
   if (file == nullptr || buffer == nullptr || bufferSize < 3) return false;
-  if (std::fgets(buffer, bufferSize - 1, file) == nullptr || std::ferror(file) != 0) {
-    buffer[0] = 0;
-    return false;
-  }
-  buffer[bufferSize - 1] = 0;
-  length = static_cast<int>(std::strlen(buffer));
-  dropCarriageReturn(file, buffer, length, bufferSize - 2);
-  return true;
+  int stored = 0;
+  return readConfigPiece(file, buffer, bufferSize, length, stored);
 }
 
 bool SingleLibraryFactoryManager::possibleConfigurationLine(const char* line) {
@@ -111,33 +78,20 @@ int SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(
     std::FILE* file, ManagerList& managers) {
   if (file == nullptr) return kNullFile;
   try {
-    char line[kLineBufferSize] = {};
-    char first[kLineBufferSize] = {};
-    char second[kLineBufferSize] = {};
-    char third[kLineBufferSize] = {};
-    char fourth[kLineBufferSize] = {};
-    int length = 0;
     int count = 0;
     // One record for every line: its texts keep their storage from line to line, and the
     // manager takes its own copy.
     LibraryFactoryInfo info;
-    // A comment longer than one read goes on in the next pieces, which are comment too.
-    bool inComment = false;
-    while (readLineFromConfigFile(file, line, length, kLineBufferSize)) {
-      const bool continuesComment = inComment;
-      inComment =
-          (continuesComment || startsComment(line)) && length > 0 && line[length - 1] != '\n';
-      if (continuesComment) continue;
-      if (!possibleConfigurationLine(line) || length <= kLongestSkippedLine) continue;
-      if (!parseParametersFromLineBuffer(line, first, second, third, fourth, kLineBufferSize)) {
-        continue;
-      }
+    ConfigPieceReader reader(file);
+    ConfigPiece piece;
+    while (reader.next(piece)) {
+      if (piece.verdict != PieceVerdict::Library) continue;
       const trel::Ptr<SingleLibraryFactoryManager> manager = newManager();
       if (!manager) return kManagerNotCreated;
-      info.m_globalVariableName.assignConverted(first);
-      info.m_libraryAuthorName.assignConverted(second);
-      info.m_thirdParameter.assignConverted(third);
-      info.m_factoryClassName.assignConverted(fourth);
+      info.m_globalVariableName.assignConverted(piece.fields[0].c_str());
+      info.m_libraryAuthorName.assignConverted(piece.fields[1].c_str());
+      info.m_thirdParameter.assignConverted(piece.fields[2].c_str());
+      info.m_factoryClassName.assignConverted(piece.fields[3].c_str());
       manager->setLibraryFactoryInfo(info);
       managers.append(manager);
       ++count;

@@ -56,6 +56,9 @@ class TREL_IMAGING_API SingleLibraryFactoryManager : public BaseOperatorFactory 
                                             char* thirdField, char* fourthField, int bufferSize);
 
  private:
+  /// Reads files with the line rules above.
+  friend class ConfigPieceReader;
+
   /// Never copied: always raises NotImplementedException.
   SingleLibraryFactoryManager(const SingleLibraryFactoryManager& that);
   friend SingleLibraryFactoryManager* trel::identity::clone<SingleLibraryFactoryManager>(

@@ -19,6 +19,8 @@
 #include "operator/AbstractOperator.h"
 #include "operator/BaseOperator.h"
 #include "operator/BaseOperatorFactory.h"
+#include "operator/ConfigFileScan.h"
+#include "operator/ConfigPieceReader.h"
 #include "operator/FactoryStatus.h"
 #include "operator/LibraryFactoryInfo.h"
 #include "operator/OperationInfo.h"

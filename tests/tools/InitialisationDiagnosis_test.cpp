@@ -24,6 +24,9 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
       directory.write("unregistered.cfg", "Library;Example Operators;1.0;No.Such.Factory\nx;y\n");
   const std::string master = directory.write("master.cfg", "/korvane/imaging/Unset_Global;a;b;c\n");
   const std::string missing = directory.path("missing.cfg");
+  // The factory keeps the last character of a last line without a line feed, and so does why:.
+  const std::string unterminated =
+      directory.write("unterminated.cfg", "Library;Example Operators;1.0;No.Such.Factory");
   const std::string construct =
       "trel-run: Failed to construct operator [Invert] in libType[Example Operators]." + kTrailer;
   const std::string configure =
@@ -46,6 +49,11 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
             ":1) names the factory class \"No.Such.Factory\", which no loaded module registers; "
             "load the module that provides it with --library FILE or from a plug-in folder",
         unregistered + ":2 was skipped: too short"}},
+      {"a factory class on a last line without a line feed",
+       {"--global", kLibraryGlobal + "=" + unterminated},
+       construct,
+       {"the line for \"Example Operators\" (" + unterminated +
+        ":1) names the factory class \"No.Such.Factory\", which no loaded module registers"}},
       {"a library file that does not open",
        {"--global", kLibraryGlobal + "=" + missing},
        construct,

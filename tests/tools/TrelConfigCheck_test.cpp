@@ -174,6 +174,24 @@ TEST(TrelConfigCheck, ExplainsWhatTheReaderDoesToNulBytesAndLongLines) {
                                 "rest is read as the next piece\n");
 }
 
+TEST(TrelConfigCheck, TheRestOfACommentLongerThanOneReadIsComment) {
+  const TempDirectory directory;
+  const std::string file = directory.write(
+      "comment.cfg", "// " + std::string(2043, 'x') + ";a;b;c;dddddddddddddddddddd\n");
+  const ToolResult result = configCheck({"--json", file});
+  EXPECT_EQ(result.status, 1) << "the factory makes no manager of a comment";
+  const Json json = jsonOf(result);
+  EXPECT_EQ(json.at("managers").size(), 0u);
+  const Json& pieces = json.at("files").at(0).at("lines");
+  ASSERT_EQ(pieces.size(), 2u);
+  EXPECT_EQ(pieces.at(0).at("result").get<std::string>(), "comment");
+  EXPECT_EQ(pieces.at(1).at("text").get<std::string>(), ";a;b;c;dddddddddddddddddddd\n");
+  EXPECT_EQ(pieces.at(1).at("result").get<std::string>(), "comment");
+  EXPECT_NE(result.err.find("piece 2 is the rest of a comment line longer than 2046 characters"),
+            std::string::npos)
+      << result.err;
+}
+
 TEST(TrelConfigCheck, ShowsBytesOfEveryValueAsTextAndReportsUnreadableFiles) {
   const TempDirectory directory;
   const std::string file =

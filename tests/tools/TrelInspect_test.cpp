@@ -105,6 +105,24 @@ TEST(TrelInspect, FollowsTheGlobalsItIsGiven) {
   EXPECT_NE(readable.out.find("  /my/UnsetVariable: not set\n"), std::string::npos);
 }
 
+TEST(TrelInspect, NamesThePhysicalLineOfALibraryAfterLongAndShortComments) {
+  const TempDirectory directory;
+  // The comment's rest, past one read, looks like a configuration line but is comment too.
+  const std::string library = directory.write(
+      "library.cfg", "// " + std::string(2043, 'x') + ";a;b;c;dddddddddddddddddddd\n" +
+                         "// short\n"
+                         "unused;Someone's Operators;1.0;Someone.NotRegisteredFactory\n");
+  const std::string master =
+      directory.write("master.cfg", "/my/LibraryConfigPath;master;line;one\n");
+  const ToolResult result = runTool(tools::Inspect, {"--json", "--master", master, "--global",
+                                                     "/my/LibraryConfigPath=" + library});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Json configured = Json::parse(result.out).at("operatorLibraries");
+  ASSERT_EQ(configured.size(), 1u);
+  EXPECT_EQ(configured.at(0).at("libraryName").get<std::string>(), "Someone's Operators");
+  EXPECT_EQ(configured.at(0).at("line").get<int>(), 3);
+}
+
 TEST(TrelInspect, ReportsALibraryThatDoesNotLoadWithTheLoadersReason) {
   const TempDirectory directory;
   const std::string notALibrary = directory.write("not-a-library.so", "plain text");

@@ -3,19 +3,17 @@
 // mistake is refused with a message instead of being read without end.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
+
+#include "operator/ConfigFileScan.h"
 
 namespace trel::tools {
 
-/// The most bytes and lines a configuration file may hold; real ones hold a few lines.
-constexpr std::uintmax_t kMaxConfigurationBytes = 1024 * 1024;
-constexpr std::size_t kMaxConfigurationLines = 65536;
+/// Regular files of at most 1 MiB and 65536 lines; real ones hold a few lines.
+ConfigFileLimits configurationLimits();
 
-/// Why the file at `path` must not be read as configuration: "not a regular file", "larger
-/// than ... bytes" or "more than ... lines"; empty when it may be read or does not exist (the
-/// factory skips a missing file by itself).
+/// Why the file at `path` must not be read as configuration (ConfigFileScan::refusal); empty
+/// when it may be read or does not exist (the factory skips a missing file by itself).
 std::string configurationFileProblem(const std::string& path);
 
 }  // namespace trel::tools

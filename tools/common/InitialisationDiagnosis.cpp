@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "operator/ConfigFileScan.h"
 #include "run/Json.h"
-#include "tools/common/ConfigExplanation.h"
 #include "tools/common/FactoryProbe.h"
 
 namespace trel::tools {
@@ -35,19 +35,8 @@ std::string quoted(const std::string& bytes) {
   return jsonQuoted(latin1ToUtf8(bytes));
 }
 
-/// The four fields of a configuration line: its last character dropped, cut at ";" and at
-/// line feeds.
-std::vector<std::string> fieldsOf(const std::string& text) {
-  std::vector<std::string> fields(1);
-  for (std::size_t index = 0; index + 1 < text.size(); ++index) {
-    const char c = text[index];
-    if (c == ';' || c == '\n') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
+std::string placeOf(const ConfigFileScan& file, const ConfigPiece& piece) {
+  return file.path + ":" + std::to_string(piece.line);
 }
 
 bool isBlank(const std::string& text) {
@@ -56,41 +45,36 @@ bool isBlank(const std::string& text) {
 }
 
 /// The configuration lines of a file that was read, with notes on the pieces it skipped.
-std::vector<std::vector<std::string>> linesOf(const FileReport& file, const std::string& role,
-                                              Trail& trail, std::vector<std::string>& places) {
-  std::vector<std::vector<std::string>> lines;
+std::vector<const ConfigPiece*> linesOf(const ConfigFileScan& file, const std::string& role,
+                                        Trail& trail) {
   if (!file.opened) {
     trail.problems.push_back("the " + role + " " + file.path + " did not open: " + file.problem);
-    return lines;
+    return {};
   }
-  for (const PieceReport& piece : file.pieces) {
-    const std::string place = file.path + ":" + std::to_string(piece.number);
-    if (piece.fate == "library") {
-      lines.push_back(fieldsOf(piece.text));
-      places.push_back(place);
-    } else if (piece.fate == "fewer than four fields" ||
-               (piece.fate == "too short" && !isBlank(piece.text))) {
-      trail.problems.push_back(place + " was skipped: " + piece.fate + " (a configuration line " +
-                               "has four fields separated by \";\" and more than 20 characters)");
+  for (const ConfigPiece& piece : file.pieces) {
+    const bool skipped = piece.verdict == PieceVerdict::FewerThanFourFields ||
+                         (piece.verdict == PieceVerdict::TooShort && !isBlank(piece.text));
+    if (skipped) {
+      trail.problems.push_back(placeOf(file, piece) + " was skipped: " +
+                               verdictText(piece.verdict) + " (" + configurationLineRule() + ")");
     }
   }
-  return lines;
+  return file.libraryPieces();
 }
 
 Trail follow(const std::string& master, const std::vector<Assignment>& globals) {
   Trail trail;
-  std::vector<std::string> masterPlaces;
-  for (const auto& masterLine : linesOf(explainFile(master), "master file", trail, masterPlaces)) {
-    const std::string& global = masterLine.front();
+  const ConfigFileScan masterScan = scanConfigFile(master);
+  for (const ConfigPiece* masterLine : linesOf(masterScan, "master file", trail)) {
+    const std::string& global = masterLine->fields[0];
     const std::string* file = finalValue(globals, global);
     if (file == nullptr || file->empty()) {
       trail.problems.push_back("the global " + global + " that the master file names is not set");
       continue;
     }
-    std::vector<std::string> places;
-    const auto lines = linesOf(explainFile(*file), "library file", trail, places);
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-      trail.libraries.push_back({lines[index][1], lines[index][3], places[index]});
+    const ConfigFileScan scan = scanConfigFile(*file);
+    for (const ConfigPiece* line : linesOf(scan, "library file", trail)) {
+      trail.libraries.push_back({line->fields[1], line->fields[3], placeOf(scan, *line)});
     }
   }
   return trail;
@@ -190,16 +174,17 @@ void diagnoseConstruction(const std::string& operation, const std::string& libra
 
 void diagnoseConfiguration(const std::string& master, const std::vector<Assignment>& globals,
                            std::vector<std::string>& why) {
-  const FileReport file = explainFile(master);
+  const ConfigFileScan file = scanConfigFile(master);
   if (!file.opened) {
     why.push_back("the master file " + master + " (the global " + masterGlobal() +
                   ") did not open: " + file.problem);
     return;
   }
-  const std::vector<std::string> names = firstFieldsOf(master);
+  const std::vector<const ConfigPiece*> names = file.libraryPieces();
   std::string named;
   std::string unset;
-  for (const std::string& name : names) {
+  for (const ConfigPiece* line : names) {
+    const std::string& name = line->fields[0];
     named += (named.empty() ? "" : ", ") + name;
     const std::string* value = finalValue(globals, name);
     if (value == nullptr || value->empty()) unset += (unset.empty() ? "" : ", ") + name;

@@ -7,10 +7,10 @@
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "host/core/WideText.h"
+#include "operator/ConfigFileScan.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "run/Json.h"
 #include "tools/common/CommandLine.h"
-#include "tools/common/ConfigExplanation.h"
 #include "tools/common/ConfigurationLimits.h"
 #include "tools/common/ToolMain.h"
 
@@ -24,20 +24,29 @@ using trel::run::jsonQuoted;
 using trel::run::latin1ToUtf8;
 
 constexpr const char* kName = "trel-config-check";
-constexpr const char* kUsage =
-    "usage: trel-config-check [--json] FILE...\n"
-    "\n"
-    "Reads the operator factory configuration files as the factory reads them, in one fill of\n"
-    "library managers, and explains it: for each file whether it opened, for each piece read its\n"
-    "number, its text and its fate (library, comment, too short, fewer than four fields); then\n"
-    "the fill's result and the four fields of every manager. Nothing is loaded.\n"
-    "  --json  print {\"status\", \"managers\", \"files\"} as one JSON document\n"
-    "\n"
-    "Exit status: 0 when the result is above 0 (some file gave a manager); 1 otherwise; 2 for bad\n"
-    "usage. A file that is not a regular file, is larger than 1048576 bytes or has more than\n"
-    "65536 lines is not read. Notes on pieces the reader changes (a NUL byte, a line longer than\n"
-    "2046 characters), on files that stop reading early and on files not read go to standard\n"
-    "error.\n";
+std::string usage() {
+  const ConfigFileLimits limits = configurationLimits();
+  return "usage: trel-config-check [--json] FILE...\n"
+         "\n"
+         "Reads the operator factory configuration files as the factory reads them, in one fill "
+         "of\n"
+         "library managers, and explains it: for each file whether it opened, for each piece read "
+         "its\n"
+         "number, its text and its fate (library, comment, too short, fewer than four fields); "
+         "then\n"
+         "the fill's result and the four fields of every manager. Nothing is loaded.\n"
+         "  --json  print {\"status\", \"managers\", \"files\"} as one JSON document\n"
+         "\n"
+         "Exit status: 0 when the result is above 0 (some file gave a manager); 1 otherwise; 2 for "
+         "bad\n"
+         "usage. A file that is not a regular file, is larger than " +
+         std::to_string(limits.bytes) + " bytes or has more than\n" + std::to_string(limits.lines) +
+         " lines is not read. Notes on pieces the reader changes (a NUL byte, a line longer "
+         "than\n" +
+         std::to_string(ConfigPieceReader::kLongestPiece) +
+         " characters), on files that stop reading early and on files not read go to standard\n"
+         "error.\n";
+}
 
 struct Options {
   bool json = false;
@@ -76,23 +85,24 @@ int fill(const std::vector<std::string>& files, std::vector<Manager>& managers) 
   return status;
 }
 
-void printNotes(const FileReport& file) {
-  for (const PieceReport& piece : file.pieces) {
-    for (const std::string& note : piece.notes) {
-      printError(kName, file.path + ": piece " + std::to_string(piece.number) + " " + note);
+void printNotes(const ConfigFileScan& file) {
+  for (const ConfigPiece& piece : file.pieces) {
+    for (const PieceNote& note : piece.notes) {
+      printError(kName, file.path + ": piece " + std::to_string(piece.number) + " " + note.text);
     }
   }
   if (file.opened && !file.problem.empty()) printError(kName, file.path + ": " + file.problem);
 }
 
 void printJson(int status, const std::vector<Manager>& managers,
-               const std::vector<FileReport>& files) {
+               const std::vector<ConfigFileScan>& files) {
   Json fileList = Json::array();
-  for (const FileReport& file : files) {
+  for (const ConfigFileScan& file : files) {
     Json lines = Json::array();
-    for (const PieceReport& piece : file.pieces) {
-      lines.push_back(Json{
-          {"number", piece.number}, {"text", latin1ToUtf8(piece.text)}, {"result", piece.fate}});
+    for (const ConfigPiece& piece : file.pieces) {
+      lines.push_back(Json{{"number", piece.number},
+                           {"text", latin1ToUtf8(piece.text)},
+                           {"result", verdictText(piece.verdict)}});
     }
     fileList.push_back(Json{{"path", file.path}, {"opened", file.opened}, {"lines", lines}});
   }
@@ -101,15 +111,19 @@ void printJson(int status, const std::vector<Manager>& managers,
 }
 
 void printReadable(int status, const std::vector<Manager>& managers,
-                   const std::vector<FileReport>& files) {
-  for (const FileReport& file : files) {
+                   const std::vector<ConfigFileScan>& files) {
+  for (const ConfigFileScan& file : files) {
+    if (!file.refusal.empty()) {
+      std::printf("%s: did not open (not read: %s)\n", file.path.c_str(), file.refusal.c_str());
+      continue;
+    }
     if (!file.opened) {
       std::printf("%s: did not open (%s)\n", file.path.c_str(), file.problem.c_str());
       continue;
     }
     std::printf("%s: opened\n", file.path.c_str());
-    for (const PieceReport& piece : file.pieces) {
-      std::printf("  %4d  %-22s %s\n", piece.number, piece.fate.c_str(),
+    for (const ConfigPiece& piece : file.pieces) {
+      std::printf("  %4d  %-22s %s\n", piece.number, verdictText(piece.verdict),
                   jsonQuoted(latin1ToUtf8(piece.text)).c_str());
     }
   }
@@ -123,21 +137,19 @@ void printReadable(int status, const std::vector<Manager>& managers,
 }
 
 int check(const Options& options) {
-  std::vector<FileReport> files;
+  std::vector<ConfigFileScan> files;
   std::vector<std::string> readable;
   for (const std::string& path : options.files) {
-    const std::string problem = configurationFileProblem(path);
-    if (problem.empty()) {
-      files.push_back(explainFile(path));
+    files.push_back(scanConfigFile(path, configurationLimits()));
+    if (files.back().refusal.empty()) {
       readable.push_back(path);
     } else {
-      files.push_back(FileReport{path, false, "not read: " + problem, {}});
-      printError(kName, path + ": not read: " + problem);
+      printError(kName, path + ": not read: " + files.back().refusal);
     }
   }
   std::vector<Manager> managers;
   const int status = fill(readable, managers);
-  for (const FileReport& file : files) printNotes(file);
+  for (const ConfigFileScan& file : files) printNotes(file);
   if (options.json) {
     printJson(status, managers, files);
   } else {
@@ -149,6 +161,6 @@ int check(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return runTool(kName, kUsage, argc, argv,
+  return runTool(kName, usage(), argc, argv,
                  [](const std::vector<std::string>& args) { return check(parseOptions(args)); });
 }

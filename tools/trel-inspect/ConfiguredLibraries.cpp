@@ -1,49 +1,22 @@
 // Following the configuration from the master file to the library factories.
 #include "tools/trel-inspect/ConfiguredLibraries.h"
 
-#include "operator/SingleLibraryFactoryManager.h"
-#include "tools/common/ConfigExplanation.h"
+#include "operator/ConfigFileScan.h"
 
 namespace trel::tools {
 
 using trel::run::Assignment;
-using trel::run::bytesOf;
 using trel::run::finalValue;
-using trel::run::firstFieldsOf;
 using trel::run::masterGlobal;
-using trel::run::unitsOf;
-
-namespace {
-
-/// The numbers of the pieces the reader takes as library lines, in order.
-std::vector<int> lineNumbersOf(const std::string& configFile) {
-  std::vector<int> numbers;
-  for (const PieceReport& piece : explainFile(configFile).pieces) {
-    if (piece.fate == "library") numbers.push_back(piece.number);
-  }
-  return numbers;
-}
-
-std::vector<LibraryFactoryInfo> linesOf(const std::string& configFile) {
-  SingleLibraryFactoryManager::PathList paths;
-  paths.append(unitsOf(configFile));
-  SingleLibraryFactoryManager::ManagerList managers;
-  SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(paths, managers);
-  std::vector<LibraryFactoryInfo> lines(managers.getCount());
-  for (unsigned int index = 0; index < managers.getCount(); ++index) {
-    managers[index]->getLibraryFactoryInfo(lines[index]);
-  }
-  return lines;
-}
-
-}  // namespace
 
 std::vector<ConfiguredLibrary> configuredLibraries(const std::vector<Assignment>& globals) {
   std::vector<ConfiguredLibrary> libraries;
   const std::string* master = finalValue(globals, masterGlobal());
   if (master == nullptr) return libraries;
-  for (const std::string& global : firstFieldsOf(*master)) {
+  const ConfigFileScan masterScan = scanConfigFile(*master);
+  for (const ConfigPiece* masterLine : masterScan.libraryPieces()) {
     ConfiguredLibrary entry;
+    const std::string& global = masterLine->fields[0];
     entry.globalVariable = global;
     const std::string* file = finalValue(globals, global);
     if (file == nullptr) {
@@ -52,16 +25,15 @@ std::vector<ConfiguredLibrary> configuredLibraries(const std::vector<Assignment>
     }
     entry.globalSet = true;
     entry.libraryFile = *file;
-    const std::vector<LibraryFactoryInfo> lines = linesOf(*file);
-    const std::vector<int> numbers = lineNumbersOf(*file);
+    const ConfigFileScan scan = scanConfigFile(*file);
+    const std::vector<const ConfigPiece*> lines = scan.libraryPieces();
     if (lines.empty()) libraries.push_back(entry);
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-      const LibraryFactoryInfo& line = lines[index];
+    for (const ConfigPiece* line : lines) {
       ConfiguredLibrary library = entry;
-      if (index < numbers.size()) library.line = numbers[index];
+      library.line = line->line;
       library.hasLibrary = true;
-      library.libraryName = bytesOf(line.m_libraryAuthorName);
-      library.factoryClass = bytesOf(line.m_factoryClassName);
+      library.libraryName = line->fields[1];
+      library.factoryClass = line->fields[3];
       library.facts = probeFactory(library.factoryClass);
       library.registered = library.facts.registered;
       libraries.push_back(library);
