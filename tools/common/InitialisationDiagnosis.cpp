@@ -12,7 +12,6 @@ namespace trel::tools {
 
 using trel::run::Assignment;
 using trel::run::finalValue;
-using trel::run::firstFieldsOf;
 using trel::run::jsonQuoted;
 using trel::run::latin1ToUtf8;
 using trel::run::masterGlobal;
