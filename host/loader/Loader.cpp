@@ -2,8 +2,10 @@
 #include "host/loader/Loader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -54,6 +56,19 @@ BaseString<char> registeredIdentifierSince(std::size_t first) {
   return identifier;
 }
 
+// The system loader would wait forever on a FIFO for a writer, and read a device: a plug-in is a
+// regular file. A bare name is searched along the library path and left to the system loader, as
+// is a path that does not exist, whose reason it gives.
+void refuseIrregularFile(const char* path) {
+  struct stat status {};
+  if (std::strchr(path, '/') == nullptr || ::stat(path, &status) != 0) return;
+  if (S_ISREG(status.st_mode)) return;
+  throw Exception(
+      u"Unable to load library %ls: it is not a regular file; give the path of a plug-in's "
+      u"shared library file"_w,
+      hostText(path).data());
+}
+
 }  // namespace
 
 Loader::Loader(const char* path) {
@@ -74,6 +89,7 @@ void Loader::load(const char* path) {
     throw Exception(u"Cannot load %ls: this loader still holds %ls"_w, hostText(path).data(),
                     hostText(m_path.c_str()).data());
   }
+  refuseIrregularFile(path);
   loader::refuseSecondDefinitions(path);
   const loader::ClassRegistrationWatch watch;
   dlerror();

@@ -1,6 +1,10 @@
 // Reading and writing image files as bytes.
 #include "raster/io/FileBytes.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -24,19 +28,24 @@ std::string systemReason() {
 
 }  // namespace
 
+// Opened first and checked on the descriptor, without waiting: a name checked and then opened
+// could be swapped for a FIFO in between, and opening that would wait for a writer forever.
 HostBytes readFileBytes(const std::string& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  if (error) throwReadError(path, error.message());
-  if (!std::filesystem::is_regular_file(status)) throwReadError(path, "not a regular file");
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  if (error) throwReadError(path, error.message());
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (descriptor < 0) throwReadError(path, systemReason());
+  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(descriptor, "rb"));
+  if (!file) {
+    ::close(descriptor);
+    throwReadError(path, systemReason());
+  }
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) throwReadError(path, systemReason());
+  if (!S_ISREG(status.st_mode)) throwReadError(path, "not a regular file");
+  const auto size = static_cast<std::uintmax_t>(status.st_size);
   if (size > kMaxImageFileBytes) {
     throwReadError(path, "the file is larger than " + std::to_string(kMaxImageFileBytes) +
                              " bytes, the most this reader accepts");
   }
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) throwReadError(path, systemReason());
   HostBytes bytes = HostBytes::uninitialized(static_cast<std::size_t>(size));
   if (size != 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
     throwReadError(path, "the file could not be read to its end");

@@ -3,6 +3,7 @@
 #include "host/loader/Loader.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -95,6 +96,13 @@ TEST_F(LoaderTest, ALibraryThatDoesNotLoadIsReportedWithItsReason) {
   const std::string refusesAttach = TREL_TEST_PLUGIN_REFUSES_ATTACH_PATH;
   const std::string refusesRegistration = TREL_TEST_PLUGIN_REFUSES_REGISTRATION_PATH;
   const std::string throws = TREL_TEST_PLUGIN_THROWS_ON_REGISTRATION_PATH;
+  // Opening a FIFO would wait for a writer forever; a folder is no library either.
+  const std::string fifo = m_directory.path("libfifo.so");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string folder = m_directory.path("");
+  const std::string notAFile =
+      ": it is not a regular file; give the path of a plug-in's "
+      "shared library file";
 
   struct Case {
     std::string path;
@@ -111,6 +119,8 @@ TEST_F(LoaderTest, ALibraryThatDoesNotLoadIsReportedWithItsReason) {
                                 "0x80004005"},
       {throws,
        "Library " + throws + " raised an exception in DllRegisterServer: registration exploded"},
+      {fifo, "Unable to load library " + fifo + notAFile},
+      {folder, "Unable to load library " + folder + notAFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "raster/io/PnmFile.h"
 #include "tests/raster/Pictures.h"
@@ -88,6 +96,54 @@ TEST(ImageFile, FileSystemErrorsNameTheFile) {
   EXPECT_THROW_MESSAGE(trel::raster::writeImageFile(nowhere, makePicture(1, 1, 1, 8, {1})),
                        Exception,
                        "Cannot write image file \"" + nowhere + "\": No such file or directory");
+}
+
+// A file swapped for a FIFO between a check of its name and its opening must not block the
+// reader: the reads run in a child process, so that a reader that blocks fails the test instead
+// of hanging it.
+TEST(ImageFile, AFileSwappedForAFifoWhileItIsReadNeverBlocks) {
+  TempDirectory directory;
+  const std::string path = directory.path("swapped.pgm");
+  const std::string picture = directory.path("picture.pgm");
+  const std::string fifo = directory.path("fifo");
+  trel::raster::writeImageFile(picture, makePicture(2, 2, 1, 8, {1, 2, 3, 4}));
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+      for (bool toFifo = false; !done; toFifo = !toFifo) {
+        // A hard link keeps each original in place for the next swap.
+        const std::string next = directory.path(toFifo ? "next-fifo" : "next-picture");
+        ::link(toFifo ? fifo.c_str() : picture.c_str(), next.c_str());
+        ::rename(next.c_str(), path.c_str());
+      }
+    });
+    for (int read = 0; read < 20000; ++read) {
+      try {
+        trel::raster::readImageFile(path);
+      } catch (const Exception&) {
+        // Refused (not a regular file, or missing for a moment): what matters is the return.
+      }
+    }
+    done = true;
+    swapper.join();
+    std::_Exit(0);
+  }
+  int status = 0;
+  pid_t ended = 0;
+  for (int waited = 0; waited < 600 && ended == 0; ++waited) {
+    ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (ended == 0) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+    FAIL() << "reading a file that was swapped for a FIFO blocked";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(ImageFile, AFullDeviceGivesAWriteErrorAndIsLeftInPlace) {

@@ -38,10 +38,11 @@ constexpr unsigned char kNativeData = ELFDATA2LSB;
 constexpr unsigned char kNativeData = ELFDATA2MSB;
 #endif
 
-/// A file read by offset, every read checked against the file's size.
+/// A file read by offset, every read checked against the file's size. Opened without waiting, so
+/// that a FIFO put in the library's place between the checks cannot block; it reads as empty.
 class ElfFile {
  public:
-  explicit ElfFile(const char* path) : m_fd(::open(path, O_RDONLY | O_CLOEXEC)) {
+  explicit ElfFile(const char* path) : m_fd(::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
     struct stat status {};
     if (m_fd >= 0 && ::fstat(m_fd, &status) == 0 && S_ISREG(status.st_mode)) {
       m_size = static_cast<std::uint64_t>(status.st_size);
