@@ -8,6 +8,7 @@
 #include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
+#include "tests/tools/UsageError.h"
 
 namespace trel::test {
 namespace {
@@ -240,10 +241,7 @@ TEST(TrelConfigCheck, UsageErrorsExitTwoAndHelpExitsZero) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{}, std::vector<std::string>{"--json"},
         std::vector<std::string>{"--verbose", "a.cfg"}}) {
-    const ToolResult result = configCheck(args);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("usage: trel-config-check [--json] FILE...\n"), std::string::npos);
-    EXPECT_EQ(result.out, "");
+    expectUsageError(configCheck(args), "trel-config-check");
   }
   const ToolResult help = configCheck({"--help"});
   EXPECT_EQ(help.status, 0);

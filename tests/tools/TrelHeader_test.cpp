@@ -8,6 +8,7 @@
 #include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
+#include "tests/tools/UsageError.h"
 
 namespace trel::test {
 namespace {
@@ -187,9 +188,7 @@ TEST(TrelHeader, UsageErrorsExitTwoAndHelpExitsZero) {
       {}, {"transcode"}, {"encode", "file"}, {"decode", "a", "b"}, {"decode", "--raw"}};
   for (const auto& args : bad) {
     SCOPED_TRACE(args.empty() ? "(none)" : args.front());
-    const ToolResult result = header(args);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("usage: trel-header encode [--hex]"), std::string::npos);
+    expectUsageError(header(args), "trel-header");
   }
   const ToolResult help = header({"decode", "--help"});
   EXPECT_EQ(help.status, 0);

@@ -10,6 +10,7 @@
 #include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
+#include "tests/tools/UsageError.h"
 
 namespace trel::test {
 namespace {
@@ -234,10 +235,7 @@ TEST(TrelInspect, LoadsALibraryOnlyOnceAndRefusesBadUsage) {
        {std::vector<std::string>{"--frobnicate"}, std::vector<std::string>{"--library"},
         std::vector<std::string>{"--global", "novalue"}}) {
     SCOPED_TRACE(args.front());
-    const ToolResult result = runTool(tools::Inspect, args);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("usage: trel-inspect [--json] [OPTIONS] [LIBRARY...]\n"),
-              std::string::npos);
+    expectUsageError(runTool(tools::Inspect, args), "trel-inspect");
   }
   const ToolResult help = runTool(tools::Inspect, {"--help"});
   EXPECT_EQ(help.status, 0);

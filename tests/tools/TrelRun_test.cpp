@@ -12,6 +12,7 @@
 #include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
+#include "tests/tools/UsageError.h"
 
 namespace trel::test {
 namespace {
@@ -408,10 +409,7 @@ TEST_F(TrelRun, UsageErrorsExitTwoAndHelpExitsZero) {
                                                      {"a.png", "--component"}};
   for (const auto& args : bad) {
     SCOPED_TRACE(args.empty() ? "(none)" : args.front());
-    const ToolResult result = runTool(tools::Run, args);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_NE(result.err.find("usage: trel-run [OPTIONS] RECORD...\n"), std::string::npos);
-    EXPECT_EQ(result.out, "");
+    expectUsageError(runTool(tools::Run, args), "trel-run");
   }
   const ToolResult help = runTool(tools::Run, {"--help"});
   EXPECT_EQ(help.status, 0);

@@ -11,6 +11,7 @@ namespace trel::tools {
 CommandLine::CommandLine() {
   // The tools print their own usage text; CLI11's generated help would differ from it.
   m_app.set_help_flag("-h,--help");
+  m_app.set_version_flag("--version", std::string());
 }
 
 CLI::Option* CommandLine::addRepeatable(const std::string& name, std::vector<std::string>& values) {
@@ -23,6 +24,8 @@ void CommandLine::parse(const std::vector<std::string>& args) {
     m_app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
     throw HelpRequested();
+  } catch (const CLI::CallForVersion&) {
+    throw VersionRequested();
   } catch (const CLI::ExtrasError& e) {
     for (const std::string& extra : m_app.remaining()) {
       if (extra != "--") throw UsageError("unknown option " + extra);

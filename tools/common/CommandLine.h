@@ -1,6 +1,6 @@
 // Reading a tool's command line with CLI11, by the tools' conventions: "--name VALUE" and
 // "--name=VALUE", repeatable options that take one value each time, operands after the options
-// or after "--", and the tool's own usage text for --help and -h.
+// or after "--", the tool's own usage text for --help and -h, and --version.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -10,7 +10,7 @@
 
 namespace trel::tools {
 
-/// A command line with --help and -h and nothing else yet.
+/// A command line with --help, -h and --version and nothing else yet.
 class CommandLine {
  public:
   CommandLine();
@@ -21,7 +21,8 @@ class CommandLine {
   CLI::Option* addRepeatable(const std::string& name, std::vector<std::string>& values);
 
   /// Reads `args` (the arguments after the program name). Throws HelpRequested for --help or
-  /// -h and UsageError, with the reader's message, for anything it cannot read.
+  /// -h, VersionRequested for --version and UsageError, with the reader's message, for anything it
+  /// cannot read.
   void parse(const std::vector<std::string>& args);
 
   /// After parse: the values of all of `options` together, in the order they were given.

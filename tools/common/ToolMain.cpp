@@ -12,6 +12,10 @@ void printError(const char* name, const std::string& message) {
   std::fprintf(stderr, "%s: %s\n", name, message.c_str());
 }
 
+std::string versionText(const char* name) {
+  return std::string(name) + " (trel-imaging) " TREL_VERSION "\n";
+}
+
 namespace {
 
 int runBody(const char* name, const std::string& usage, int argc, char** argv,
@@ -21,9 +25,12 @@ int runBody(const char* name, const std::string& usage, int argc, char** argv,
   } catch (const HelpRequested&) {
     std::fputs(usage.c_str(), stdout);
     return EXIT_DONE;
+  } catch (const VersionRequested&) {
+    std::fputs(versionText(name).c_str(), stdout);
+    return EXIT_DONE;
   } catch (const UsageError& e) {
     printError(name, e.what());
-    std::fputs(usage.c_str(), stderr);
+    std::fprintf(stderr, "Try '%s --help'.\n", name);
     return EXIT_USAGE;
   } catch (const std::exception& e) {
     printError(name, e.what());

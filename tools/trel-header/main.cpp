@@ -42,6 +42,10 @@ constexpr const char* kUsage =
     "prints its fields and bytesRead as JSON. It decodes headers of at most 65536 bytes; hex\n"
     "text stops at the first character that is neither a hex digit nor white space.\n"
     "\n"
+    "  --hex      read or write hex text instead of raw bytes\n"
+    "  --help     print this text\n"
+    "  --version  print the version\n"
+    "\n"
     "Exit status: 0 done; 1 the header could not be read (the fields as far as they were read\n"
     "are still printed); 2 bad usage, a line that does not parse, unusable hex text or a file\n"
     "that does not open.\n";

@@ -59,7 +59,8 @@ std::string usage() {
              "that class (its kind, its module and, for a component, its parameters) instead.\n"
              "\n"
              "  --json                print the report as one JSON document\n"
-             "  --help                print this text\n") +
+             "  --help                print this text\n"
+             "  --version             print the version\n") +
          kHostOptionsUsage +
          "\n"
          "Exit status: 0 everything loaded and unloaded; 1 unloading failed; 2 bad usage or a\n"

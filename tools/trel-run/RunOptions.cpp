@@ -66,7 +66,8 @@ std::string runUsage() {
              "  --progress            progress lines on standard error (on a terminal one line "
              "is kept\n"
              "                        up to date without this option)\n"
-             "  --help                print this text\n") +
+             "  --help                print this text\n"
+             "  --version             print the version\n") +
          kHostOptionsUsage +
          "\n"
          "Exit status: 0 every record succeeded; 1 some record failed: it raised, or its outcome "
