@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <utility>
 
 namespace trel {
 
@@ -70,31 +71,54 @@ CProperty::~CProperty() {
   dropValue();
 }
 
+void CProperty::deleteInstance() {
+  dropValue();
+  if (m_roomTaken) {
+    m_ended = true;
+    return;
+  }
+  delete this;
+}
+
+void CProperty::takeBackInPlaceValue(Value& value) noexcept {
+  // The value was made at the start of the block's room, after the property object.
+  auto* property =
+      reinterpret_cast<CProperty*>(static_cast<char*>(dynamic_cast<void*>(&value)) - kValueOffset);
+  value.~Value();
+  property->m_roomTaken = false;
+  if (property->m_ended) delete property;
+}
+
 void* CProperty::inPlaceStorage() noexcept {
   return reinterpret_cast<char*>(this) + kValueOffset;
 }
 
 void CProperty::adopt(Value* value, bool inPlace) noexcept {
-  // The property's own reference: a borrowed reference taken and given back elsewhere never
-  // brings an in-place value to its end.
   value->addRef();
   m_value = value;
   m_valueInPlace = inPlace;
+  if (inPlace) {
+    value->m_inPropertyBlock = true;
+    m_roomTaken = true;
+  }
 }
 
+// A value made in the block comes back through takeBackInPlaceValue when this was its last
+// reference, at once; otherwise when its last holder lets it go.
 void CProperty::dropValue() noexcept {
   if (m_value == nullptr) return;
-  if (m_valueInPlace) {
-    m_value->~Value();
-  } else {
-    m_value->release();
-  }
-  m_value = nullptr;
+  Value* dropped = std::exchange(m_value, nullptr);
+  m_valueInPlace = false;
+  dropped->release();
+}
+
+bool CProperty::roomFreeAfterDrop() const noexcept {
+  return !m_roomTaken || (m_valueInPlace && m_value->getReferenceCount() == 1);
 }
 
 template <class InPlace, class OnHeap>
 void CProperty::replaceValue(std::size_t bytes, bool mayReuse, InPlace&& inPlace, OnHeap&& onHeap) {
-  if (bytes != 0 && bytes <= m_inPlaceCapacity && mayReuse) {
+  if (bytes != 0 && bytes <= m_inPlaceCapacity && mayReuse && roomFreeAfterDrop()) {
     dropValue();
     adopt(inPlace(inPlaceStorage()), true);
     return;

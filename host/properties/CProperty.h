@@ -26,6 +26,8 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
   CProperty(const CProperty&) = delete;
   CProperty& operator=(const CProperty&) = delete;
   ~CProperty() override;
+  /// Its block stays while a value made in it is held elsewhere, and goes with that value.
+  void deleteInstance() override;
 
   const unsigned short* getPropertyName() const override;
   /// The same name without a virtual call, for the collection's lookups.
@@ -46,10 +48,19 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
   /// A property in one block with room for an in-place value of `valueBytes`.
   static CProperty* allocate(const unsigned short* name, std::size_t valueBytes);
 
+  friend class Value;
+  /// Ends a value made in a property's block once its last reference went; the block goes too
+  /// when its property has ended meanwhile.
+  static void takeBackInPlaceValue(Value& value) noexcept;
+
   void* inPlaceStorage() noexcept;
   /// Takes `value` (new, unreferenced) as the value; `inPlace` when it lives in this block.
   void adopt(Value* value, bool inPlace) noexcept;
+  /// Gives up the property's reference to its value: a value made in the block and held
+  /// elsewhere keeps the block's room until its holders let it go.
   void dropValue() noexcept;
+  /// True when the room in the block is free, or will be once the value is dropped.
+  bool roomFreeAfterDrop() const noexcept;
   /// True when `text` points into the characters of the current value.
   bool valueHoldsText(const unsigned short* text) const;
   /// Makes the new value with `inPlace` in the block when `bytes` fit and `mayReuse`, else
@@ -60,7 +71,12 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
   const unsigned short* m_name;
   Value* m_value = nullptr;
   std::size_t m_inPlaceCapacity;
+  /// The current value lives in the block.
   bool m_valueInPlace = false;
+  /// A value lives in the block: the current one, or one that holders keep alive.
+  bool m_roomTaken = false;
+  /// The property's last reference went while a held value kept its block.
+  bool m_ended = false;
 };
 
 }  // namespace trel

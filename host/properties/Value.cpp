@@ -9,6 +9,7 @@
 
 #include "host/classes/ClassIdentity.h"
 #include "host/core/WideText.h"
+#include "host/properties/CProperty.h"
 
 namespace trel {
 
@@ -57,6 +58,12 @@ std::size_t Value::inPlaceSize() const {
 
 Value* Value::copyValueInto(void*) const {
   return nullptr;
+}
+
+void Value::FinalRelease() {
+  if (!m_inPropertyBlock) return CountedObject::FinalRelease();
+  RemoveFromLeakDetector();
+  CProperty::takeBackInPlaceValue(*this);
 }
 
 TREL_TAG_DEFINITION(Value, "trel.Value", CountedObject)

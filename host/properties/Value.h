@@ -23,8 +23,25 @@ class TREL_HOST_API Value : public CountedObject {
   /// Bytes that copyValueInto needs for a copy of this value; 0 when the value has no such copy.
   virtual std::size_t inPlaceSize() const;
   /// A copy made in `storage` (inPlaceSize() bytes, aligned for any object), not yet referenced
-  /// and never deleted: whoever made it ends it with its destructor. Null when inPlaceSize is 0.
+  /// and never deleted: whoever made it ends it with its destructor, or, for a copy a property
+  /// makes in its own block, the property takes it back at its last release. Null when
+  /// inPlaceSize is 0.
   virtual Value* copyValueInto(void* storage) const;
+
+ protected:
+  Value() = default;
+  /// A copy is a value of its own, wherever the source lives.
+  Value(const Value&) : CountedObject() {}
+  Value& operator=(const Value&) { return *this; }
+
+  /// A value in a property's block goes back to the property, which may outlive it or be
+  /// outlived by it; any other value is deleted.
+  void FinalRelease() override;
+
+ private:
+  friend class CProperty;
+  /// Made by a property in the property's own block.
+  bool m_inPropertyBlock = false;
 };
 
 /// The value of a node or property that holds nothing.
