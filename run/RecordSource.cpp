@@ -93,8 +93,24 @@ bool RecordSource::nextLine(std::string& line) {
                        std::to_string(m_lineNumber) + ": longer than " +
                        std::to_string(kMaxRecordLineBytes) + " bytes");
     }
-    if (isRecordLine(line)) return true;
+    if (!isRecordLine(line)) continue;
+    // A path ends at its first NUL byte, so the file read would not be the one the line names.
+    if (line.find('\0') != std::string::npos) {
+      throw InputError("the records file " + m_recordsFile + ", line " +
+                       std::to_string(m_lineNumber) +
+                       ": holds a NUL byte, which no file name can; remove it from the line");
+    }
+    return true;
   }
+}
+
+void RecordSource::refuseLargeRecord(std::size_t files, bool fromLine) const {
+  const std::string where =
+      fromLine ? "the records file " + m_recordsFile + ", line " + std::to_string(m_lineNumber)
+               : "record " + std::to_string(m_nextIndex - 1);
+  throw InputError(where + ": names " + std::to_string(files) + " image files, more than the " +
+                   std::to_string(kMaxRecordFiles) +
+                   " one record may have; split it into several records");
 }
 
 bool RecordSource::nextSource(std::string& source, bool& fromLine) {
@@ -115,6 +131,7 @@ bool RecordSource::next(RecordSpec& record) {
     record.index = index;
     record.files =
         m_rootImage ? std::vector<std::string>{source} : split(source, fromLine ? '\t' : '+');
+    if (record.files.size() > kMaxRecordFiles) refuseLargeRecord(record.files.size(), fromLine);
     record.source = std::move(source);
     return true;
   }

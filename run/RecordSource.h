@@ -29,6 +29,10 @@ struct Shard {
 /// The longest line the records file may have.
 inline constexpr std::size_t kMaxRecordLineBytes = std::size_t{1} << 20;
 
+/// The most image files one record may name: every image of a record is in memory at once, and
+/// a worker may hold two records, so a record's size is bounded by its count of files too.
+inline constexpr std::size_t kMaxRecordFiles = 10000;
+
 class RecordSource {
  public:
   /// `recordsFile` is empty for none and "-" for standard input. With `rootImage` a record is one
@@ -48,6 +52,7 @@ class RecordSource {
 
  private:
   bool nextSource(std::string& source, bool& fromLine);
+  [[noreturn]] void refuseLargeRecord(std::size_t files, bool fromLine) const;
   bool nextLine(std::string& line);
   std::optional<std::size_t> countRecords() const;
 

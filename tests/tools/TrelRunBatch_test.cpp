@@ -215,6 +215,11 @@ TEST_F(TrelRunBatch, ReadsRecordsFromStandardInputAfterTheOperands) {
 TEST_F(TrelRunBatch, RefusesBadRecordsFilesAndOptions) {
   const std::string longLine =
       directory.write("long.txt", "a.pgm\n" + std::string(1 << 20 | 1, 'x'));
+  const std::string withNul =
+      directory.write("nul.txt", "# a comment\n\n" + std::string("a.pgm\0.png\n", 11));
+  std::string manyFiles = "a.pgm";
+  for (int i = 0; i < 10000; ++i) manyFiles += "\ta.pgm";
+  const std::string wide = directory.write("wide.txt", manyFiles + "\n");
   const struct {
     std::vector<std::string> args;
     std::string message;
@@ -226,6 +231,13 @@ TEST_F(TrelRunBatch, RefusesBadRecordsFilesAndOptions) {
        "trel-run: cannot read the records file " + directory.path("") + ": Is a directory\n"},
       {{"--records", longLine},
        "trel-run: the records file " + longLine + ", line 2: longer than 1048576 bytes\n"},
+      {{"--records", withNul},
+       "trel-run: the records file " + withNul +
+           ", line 3: holds a NUL byte, which no file name can; remove it from the line\n"},
+      {{"--records", wide},
+       "trel-run: the records file " + wide +
+           ", line 1: names 10001 image files, more than the 10000 one record may have; split "
+           "it into several records\n"},
       {{"--shard", "3/3", "a.pgm"}, "trel-run: --shard needs K/N with 0 <= K < N, not \"3/3\"\n"},
       {{"--shard", "1/0", "a.pgm"}, "trel-run: --shard needs K/N with 0 <= K < N, not \"1/0\"\n"},
       {{"--shard", "-1/2", "a.pgm"}, "trel-run: --shard needs K/N with 0 <= K < N, not \"-1/2\"\n"},
