@@ -183,6 +183,26 @@ TEST(TrelHeader, RefusesLinesThatDoNotParseNamingTheLine) {
   }
 }
 
+TEST(TrelHeader, EncodeRefusesAHeaderThatDecodeWouldRefuse) {
+  std::string sizes = "sizes=1";
+  for (int i = 1; i < 100000; ++i) sizes += ",1";
+  const ToolResult result = header({"encode"}, sizes + "\n");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("trel-header: the header would be ", 0), 0u) << result.err;
+  EXPECT_NE(result.err.find(" bytes, more than the 65536 that decode reads; give fewer "
+                            "dimensions\n"),
+            std::string::npos)
+      << result.err;
+
+  // An ordinary header still encodes, and decodes back whole.
+  const ToolResult fits = header({"encode"}, "sizes=1,2,3\n");
+  ASSERT_EQ(fits.status, 0) << fits.err;
+  const TempDirectory directory;
+  const ToolResult decoded = header({"decode", directory.write("h.bin", fits.out)});
+  EXPECT_EQ(decoded.status, 0) << decoded.err;
+}
+
 TEST(TrelHeader, UsageErrorsExitTwoAndHelpExitsZero) {
   const std::vector<std::vector<std::string>> bad = {
       {}, {"transcode"}, {"encode", "file"}, {"decode", "a", "b"}, {"decode", "--raw"}};

@@ -74,6 +74,28 @@ Options parseOptions(const std::vector<std::string>& args) {
   return options;
 }
 
+// Real headers are tens of bytes; this bounds what a header of endless sizes can make the tool
+// read and print.
+constexpr unsigned int kMaxHeaderBytes = 65536;
+
+/// Why decode would refuse these bytes, or "" when it reads them whole: encode writes nothing
+/// that decode would refuse.
+std::string decodeRefusal(const trel::Array<unsigned char>& bytes) {
+  if (bytes.getCount() > kMaxHeaderBytes) {
+    return "the header would be " + std::to_string(bytes.getCount()) + " bytes, more than the " +
+           std::to_string(kMaxHeaderBytes) + " that decode reads; give fewer dimensions";
+  }
+  const trel::Ptr<HeaderImage> check(new HeaderImage());
+  const trel::Ptr<trel::MemoryInputStream> stream(
+      new trel::MemoryInputStream(bytes.getData(), bytes.getCount()));
+  try {
+    check->deserialize(*stream);
+  } catch (const trel::Exception& e) {
+    return std::string("decode would refuse this header: ") + e.what();
+  }
+  return "";
+}
+
 int encode(const Options& options) {
   const trel::Ptr<HeaderImage> image(new HeaderImage());
   HeaderFields fields = image->getFields();
@@ -87,6 +109,10 @@ int encode(const Options& options) {
   const trel::Ptr<trel::MemoryOutputStream> stream(new trel::MemoryOutputStream());
   image->serialize(*stream);
   const trel::Array<unsigned char>& bytes = stream->getBytes();
+  if (const std::string refusal = decodeRefusal(bytes); !refusal.empty()) {
+    printError(kName, refusal);
+    return EXIT_USAGE;
+  }
   if (options.hex) {
     std::fputs(toHexText(bytes.getData(), bytes.getCount()).c_str(), stdout);
   } else {
@@ -136,10 +162,6 @@ struct Decoded {
   int status;
   unsigned int bytesRead;
 };
-
-// Real headers are tens of bytes; this bounds what a header of endless sizes can make the tool
-// read and print.
-constexpr unsigned int kMaxHeaderBytes = 65536;
 
 Decoded decodeHex(HeaderImage& image, std::FILE* file) {
   std::vector<unsigned char> bytes;
