@@ -88,11 +88,18 @@ class Array {
     m_data[m_count - 1] = std::move(copy);
   }
 
-  /// Removes the element at index, moving the later ones down.
+  /// Removes the element at index, moving the later ones down. The blank that takes the freed
+  /// slot is made first, so that a failure to make it leaves the array as it was.
   void removeAt(unsigned int index) {
     check(index);
-    for (unsigned int i = index; i + 1 < m_count; ++i) m_data[i] = std::move(m_data[i + 1]);
-    setCount(m_count - 1);
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      for (unsigned int i = index; i + 1 < m_count; ++i) m_data[i] = m_data[i + 1];
+    } else {
+      T blank{};
+      for (unsigned int i = index; i + 1 < m_count; ++i) m_data[i] = std::move(m_data[i + 1]);
+      m_data[m_count - 1] = std::move(blank);
+    }
+    --m_count;
   }
 
   /// A failure (storage, or an element copy such as a string's buffer) leaves this array as it
@@ -163,9 +170,18 @@ class Array {
       std::memset(static_cast<void*>(data + m_count), 0,
                   std::size_t{capacity - m_count} * sizeof(T));
     } else {
+      // The spare slots are made first: making one may fail, and until the elements move, this
+      // array is still as it was.
       static_assert(std::is_nothrow_move_constructible_v<T>);
+      unsigned int made = m_count;
+      try {
+        for (; made < capacity; ++made) new (data + made) T();
+      } catch (...) {
+        for (unsigned int i = m_count; i < made; ++i) data[i].~T();
+        AllocBase::_free(data);
+        throw;
+      }
       for (unsigned int i = 0; i < m_count; ++i) new (data + i) T(std::move(m_data[i]));
-      for (unsigned int i = m_count; i < capacity; ++i) new (data + i) T();
     }
     const unsigned int count = m_count;
     emptyAndRelease();
