@@ -20,10 +20,10 @@ constexpr ParameterDeclaration kDeclarations[] = {
     {"Output Image Tag", "tag", "the output keeps the tag it was made with", "",
      "the ImageTag of the output image"},
     {"ImageTag", "tag", "", "", "the output's ImageTag when \"Output Image Tag\" is absent"},
-    {"Properties To Copy", "text", "nothing is copied", "PROPERTY;... | From List",
+    {"Properties To Copy", "text", "nothing is copied", "PROPERTY,... | From List",
      "the input properties a sibling output gets; \"From List\" takes \"Properties To Copy "
      "List\""},
-    {"Properties To Copy List", "text", "", "PROPERTY;...",
+    {"Properties To Copy List", "text", "", "PROPERTY,...",
      "the properties to copy when \"Properties To Copy\" is \"From List\""},
     {"Properties To Copy Prefix", "text", "", "", "put before the names of the copied properties"},
 };

@@ -84,6 +84,45 @@ class OneInputOneOutputTest : public trel::test::ImagingTest {
   }
 };
 
+/// The list a user writes after the form a declaration shows ("PROPERTY" and its separator).
+std::string listAsDeclared(const TestComponent& component, const char* parameter, const char* first,
+                           const char* second) {
+  for (const ParameterDeclaration& declaration : component.getParameterDeclarations()) {
+    if (std::string(declaration.name) != parameter) continue;
+    const std::string form = declaration.acceptedValues;
+    if (form.rfind("PROPERTY", 0) != 0 || form.size() <= 8) return "";
+    return first + form.substr(8, 1) + second;
+  }
+  return "";
+}
+
+TEST_F(OneInputOneOutputTest, AListWrittenAsItsDeclarationShowsIsCopied) {
+  const trel::Ptr<TestComponent> declaring = new TestComponent();
+  const struct {
+    const char* parameter;
+    const char* propertiesToCopy;
+  } cases[] = {
+      {"Properties To Copy", nullptr},
+      {"Properties To Copy List", "From List"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parameter);
+    const std::string list = listAsDeclared(*declaring, c.parameter, "Custom", "ImageHistory");
+    ASSERT_FALSE(list.empty());
+    run.setParameter("Properties To Copy",
+                     c.propertiesToCopy != nullptr ? c.propertiesToCopy : list.c_str());
+    run.setParameter("Properties To Copy List", list.c_str());
+    run.setParameter("Properties To Copy Prefix", "In_");
+    trel::Ptr<TestComponent> component = initialized(u"CopyImage"_w, Sibling);
+    RecordPtr record = makeRecord(false);
+    ASSERT_EQ(component->onProcessOneInputOneOutput(run.context(), record), 1);
+    trel::iNode* output = findByName(record->getRootNode(), "output");
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(textOf(output, "In_Custom"), "c");
+    EXPECT_EQ(textOf(output, "In_ImageHistory"), "H0");
+  }
+}
+
 TEST_F(OneInputOneOutputTest, EveryPlacementGivesItsTreeAnnotationsAndOutcome) {
   const char* untouchedInput =
       "ImageTag=In ImageHistory=H0 Custom=c In_Custom=- Width=- PixelType=-";

@@ -44,6 +44,16 @@ TEST(ComponentParameters, TrelInspectDescribesAClass) {
   EXPECT_EQ(last.at("name").get<std::string>(), "Threshold Value");
   EXPECT_EQ(last.at("kind").get<std::string>(), "number");
 
+  // The lists are written as the component splits them.
+  const ToolResult invert = runTool(tools::Inspect, {"Example.InvertComponent"});
+  ASSERT_EQ(invert.status, 0) << invert.err;
+  for (const char* line :
+       {"\n  Properties To Copy (text; default: nothing is copied; accepts: PROPERTY,... | From "
+        "List)\n",
+        "\n  Properties To Copy List (text; accepts: PROPERTY,...)\n"}) {
+    EXPECT_NE(invert.out.find(line), std::string::npos) << line << invert.out;
+  }
+
   const ToolResult factory = runTool(tools::Inspect, {"Example.OperatorFactory"});
   ASSERT_EQ(factory.status, 0) << factory.err;
   EXPECT_EQ(factory.out.substr(factory.out.find("kind:")),
