@@ -116,19 +116,18 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
   return root;
 }
 
-std::vector<std::string> writeRecordImages(const iNode& root, const std::string& directory,
-                                           std::size_t index, trel::raster::ImageFormat format) {
+void writeRecordImages(const iNode& root, const std::string& directory, std::size_t index,
+                       trel::raster::ImageFormat format, std::vector<std::string>& written) {
   std::vector<const trel::raster::RasterImage*> images;
   collectImages(root, images);
   OutFileNames names;
-  std::vector<std::string> written;
   for (const trel::raster::RasterImage* image : images) {
     const std::string name = names.take(std::to_string(index) + "-" + fileNameOf(tagOf(*image)));
-    written.push_back(
-        (std::filesystem::path(directory) / (name + extensionFor(format, *image))).string());
-    writeWithoutFollowingLinks(*image, written.back(), format);
+    const std::string path =
+        (std::filesystem::path(directory) / (name + extensionFor(format, *image))).string();
+    writeWithoutFollowingLinks(*image, path, format);
+    written.push_back(path);
   }
-  return written;
 }
 
 }  // namespace trel::run

@@ -22,12 +22,12 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
 
 /// Writes every image of the tree, in document order and in that format, as
 /// `directory`/<index>-<ImageTag, or the node name>.<png, tif, jpg, or pgm for grey and ppm for
-/// colour> and gives the paths written. A name that
-/// would repeat within the record gets "-2", "-3", ...; characters that cannot be in a file name
-/// become "_". A file is written under a new name and then renamed into place, so that a link
-/// already at the final name is replaced, never followed.
-std::vector<std::string> writeRecordImages(
-    const iNode& root, const std::string& directory, std::size_t index,
-    trel::raster::ImageFormat format = trel::raster::ImageFormat::Png);
+/// colour> and adds each path to `written` once its file is whole, so that when a later image
+/// fails to write, the files already written are still reported. A name that would repeat within
+/// the record gets "-2", "-3", ...; characters that cannot be in a file name become "_". A file is
+/// written under a new name and then renamed into place, so that a link already at the final
+/// name is replaced, never followed.
+void writeRecordImages(const iNode& root, const std::string& directory, std::size_t index,
+                       trel::raster::ImageFormat format, std::vector<std::string>& written);
 
 }  // namespace trel::run

@@ -166,6 +166,19 @@ TEST_F(TrelRun, WritesTheImagesInTheChosenFormat) {
   EXPECT_NE(refused.out.find("a stack of 3 pages cannot be written as PNG; write it as TIFF"),
             std::string::npos)
       << refused.out;
+
+  // The images written before the one that fails are reported, and left in place.
+  const std::string partly = directory.path("partly");
+  const ToolResult partial =
+      run({"--component", "Example.IdentityComponent", "--param", "Input Image Tag=scan", "--param",
+           "Output Behavior=Create Sibling Image", "--out", partly,
+           directory.write("first.pgm", pgm(1, 1, {7})) + "+" + stack + "+" + scan});
+  EXPECT_EQ(partial.status, 1);
+  EXPECT_NE(partial.out.find("  wrote " + partly + "/0-first.png\n"), std::string::npos)
+      << partial.out;
+  EXPECT_TRUE(std::filesystem::exists(partly + "/0-first.png"));
+  EXPECT_NE(partial.out.find("cannot be written as PNG"), std::string::npos) << partial.out;
+
   const ToolResult unknown = run({"--out-format", "gif", scan});
   EXPECT_EQ(unknown.status, 2);
   EXPECT_EQ(unknown.err.rfind("trel-run: --out-format is png, tiff, jpeg or pgm, not \"gif\"\n", 0),
