@@ -36,14 +36,21 @@ void AbstractImagingComponent::addBasicImageProperties(BaseImage* image) {
     if (properties == nullptr) throw trel::Exception("Cannot dereference a NULL pointer");
     setDouble(*properties, names::Width, static_cast<double>(image->getWidth()));
     setDouble(*properties, names::Height, static_cast<double>(image->getHeight()));
+    // A property that is not written for this image goes, so that a value copied from the
+    // input (a volume's depth, a grey image's intensity range) does not describe the output.
     if (image->getDepth() > 1) {
       setDouble(*properties, names::Depth, static_cast<double>(image->getDepth()));
+    } else {
+      properties->removeProperty(names::Depth);
     }
     const PixelDataType type = image->getPixelType();
     setText(*properties, names::PixelType, trel::imaging::pixelTypeFacts(type).wideName);
     if (type != PIXEL_TYPE_COLOR) {
       setDouble(*properties, names::ImagePixelIntensityMinimum, image->getPixelIntensityMinimum());
       setDouble(*properties, names::ImagePixelIntensityMaximum, image->getPixelIntensityMaximum());
+    } else {
+      properties->removeProperty(names::ImagePixelIntensityMinimum);
+      properties->removeProperty(names::ImagePixelIntensityMaximum);
     }
   });
 }

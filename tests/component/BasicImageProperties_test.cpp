@@ -112,6 +112,17 @@ TEST_F(BasicImagePropertiesTest, WritesTheCurrentValuesAgainAndIgnoresANullImage
   EXPECT_NO_THROW(component->addBasicImageProperties(nullptr));
 }
 
+TEST_F(BasicImagePropertiesTest, RemovesWhatItWouldNotWriteForTheImage) {
+  trel::Ptr<TestImage> image = makeImage("image", 4, 3, 40, PIXEL_TYPE_FLOAT);
+  image->setPixelIntensityRange(-2.5, 900);
+  component->addBasicImageProperties(image);
+  image->setNumberOfDimensions(2);
+  image->setPixelType(PIXEL_TYPE_COLOR);
+  component->addBasicImageProperties(image);
+  EXPECT_EQ(propertiesOf(image),
+            (std::vector<std::string>{"Width=d:4", "Height=d:3", "PixelType=color"}));
+}
+
 TEST_F(BasicImagePropertiesTest, AllocationFailureIsReportedWithTheOperation) {
   trel::Ptr<TestImage> image = makeImage("image", 10, 20);
   trel::test::setText(image, "ImageTag", "T");

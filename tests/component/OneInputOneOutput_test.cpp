@@ -123,6 +123,25 @@ TEST_F(OneInputOneOutputTest, AListWrittenAsItsDeclarationShowsIsCopied) {
   }
 }
 
+// The input carries the basic properties of a 40-slice grey volume, as a step before it wrote
+// them; the output that replaces it is a two-dimensional colour image.
+TEST_F(OneInputOneOutputTest, AnOverwritingOutputKeepsNoBasicPropertyItsImageDoesNotHave) {
+  trel::Ptr<TestComponent> component = initialized(u"Flatten"_w, Overwrite);
+  RecordPtr record = makeRecord(false);
+  trel::iNode* input = record->getRootNode()->getChildAt(1);
+  for (const char* name : {"Depth", "ImagePixelIntensityMinimum", "ImagePixelIntensityMaximum"}) {
+    setText(input, name, "40");
+  }
+  ASSERT_EQ(component->onProcessOneInputOneOutput(run.context(), record), 1);
+  trel::iNode* output = findByName(record->getRootNode(), "output");
+  ASSERT_NE(output, nullptr);
+  EXPECT_EQ(textOf(output, "PixelType"), "color");
+  EXPECT_EQ(textOf(output, "Custom"), "c");
+  for (const char* name : {"Depth", "ImagePixelIntensityMinimum", "ImagePixelIntensityMaximum"}) {
+    EXPECT_EQ(textOf(output, name), "<missing>") << name;
+  }
+}
+
 TEST_F(OneInputOneOutputTest, EveryPlacementGivesItsTreeAnnotationsAndOutcome) {
   const char* untouchedInput =
       "ImageTag=In ImageHistory=H0 Custom=c In_Custom=- Width=- PixelType=-";

@@ -84,6 +84,13 @@ void appendOutputs(Behaviour behaviour, const BaseOperator::NodeList& inputs,
     case Behaviour::Invert:
       outputs.append(invertedCopyOf(inputs[0]));
       break;
+    case Behaviour::Flatten: {
+      Ptr<TestImage> flat = imageLike(inputs[0], u"output"_w);
+      flat->setNumberOfDimensions(2);
+      flat->setPixelType(PIXEL_TYPE_COLOR);
+      outputs.append(Ptr<iNode>(flat.get()));
+      break;
+    }
     default:
       break;
   }
@@ -144,7 +151,8 @@ const TestLibrary& TestLibrary::everyBehaviour() {
                                  {"NeedsTwoInputs", Behaviour::NeedsTwoInputs},
                                  {"FailsToFinalize", Behaviour::FailsToFinalize},
                                  {"ThrowsStdError", Behaviour::ThrowsStdError},
-                                 {"Invert", Behaviour::Invert}}};
+                                 {"Invert", Behaviour::Invert},
+                                 {"Flatten", Behaviour::Flatten}}};
   return kind;
 }
 

@@ -34,6 +34,7 @@ enum class Behaviour {
   FailsToFinalize,  ///< finalize raises a host exception
   ThrowsStdError,   ///< operate raises a standard exception
   Invert,           ///< one new image "inverted" whose pixels are 255 minus the input's
+  Flatten,          ///< one new two-dimensional colour image "output" of the input's width
 };
 
 /// What the test operators of this thread were asked to do; reset by each test that reads it.
