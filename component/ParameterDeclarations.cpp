@@ -4,17 +4,20 @@
 namespace {
 
 constexpr ParameterDeclaration kDeclarations[] = {
-    {"Implementation", "text", "(required)", "",
+    {"Implementation", "library", "", "",
      "the name of the operator library that builds the operator, as its configuration line names "
-     "it"},
+     "it",
+     true},
     {"Input Image Tag", "tag", "", "TAG, or global('TAG') for an image on the globals",
-     "the ImageTag of the input image; empty: the first image of the record"},
+     "the ImageTag of the input image; empty: the first image of the record", true,
+     "Input Image Test", "", "the first image of each record"},
     {"Input Image Test", "expression", "", "",
      "an expression that selects the input node, used when \"Input Image Tag\" is empty"},
-    {"Output Behavior", "choice", "(required, or \"Overwrite Input Image\")",
-     "Create Sibling Image | Overwrite Input Image",
+    {"Output Behavior", "choice", "", "Create Sibling Image | Overwrite Input Image",
      "a text beginning with \"Create Sibling Image\" adds the output next to the input; any other "
-     "text replaces the input"},
+     "text replaces the input",
+     true, "Overwrite Input Image", "Create Sibling Image",
+     "the output goes next to the input, which stays"},
     {"Overwrite Input Image", "choice", "(read when \"Output Behavior\" is absent)",
      "Create Sibling Image | Overwrite Input Image", "read as \"Output Behavior\" is"},
     {"Output Image Tag", "tag", "the output keeps the tag it was made with", "",

@@ -65,12 +65,21 @@ std::optional<std::vector<ParameterDeclaration>> declaredParameters(const std::s
   }
 }
 
-std::string parametersText(const std::vector<ParameterDeclaration>& parameters) {
+std::string parametersText(const std::vector<ParameterDeclaration>& parameters,
+                           const std::vector<std::string>& libraries) {
   std::string text;
   for (const ParameterDeclaration& p : parameters) {
     text += "  " + std::string(p.name) + " (" + p.kind;
+    if (p.required) text += "; required";
+    if (p.required && *p.alternative != 0) text += ", or " + jsonQuoted(p.alternative);
     if (*p.defaultValue != 0) text += "; default: " + std::string(p.defaultValue);
-    if (*p.acceptedValues != 0) text += "; accepts: " + std::string(p.acceptedValues);
+    std::string accepts = p.acceptedValues;
+    if (std::string(p.kind) == "library") {
+      for (const std::string& name : libraries) {
+        accepts += (accepts.empty() ? "" : " | ") + name;
+      }
+    }
+    if (!accepts.empty()) text += "; accepts: " + accepts;
     text += ")\n      " + std::string(p.description) + "\n";
   }
   return text;

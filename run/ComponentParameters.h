@@ -15,8 +15,10 @@ namespace trel::run {
 /// an imaging component that can make objects.
 std::optional<std::vector<ParameterDeclaration>> declaredParameters(const std::string& className);
 
-/// One block per parameter: "NAME (KIND; default: ...; accepts: ...)" and its description.
-std::string parametersText(const std::vector<ParameterDeclaration>& parameters);
+/// One block per parameter: "NAME (KIND; required; default: ...; accepts: ...)" and its
+/// description; a parameter that takes a library accepts the names in `libraries`.
+std::string parametersText(const std::vector<ParameterDeclaration>& parameters,
+                           const std::vector<std::string>& libraries = {});
 
 /// What a run's parameters do that the user may not mean, without changing what the component
 /// does: a parameter no declaration knows, and an output behaviour text that selects

@@ -2,6 +2,7 @@
 #include "run/HostSetup.h"
 
 #include "containers/BaseString.h"
+#include "operator/LibraryFactoryInfo.h"
 #include "operator/OperatorFactory.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "run/PluginSearch.h"
@@ -41,18 +42,45 @@ std::vector<std::string> librariesToLoad(const HostOptions& options, const Bundl
   return libraries;
 }
 
-std::vector<std::string> firstFieldsOf(const std::string& configFile) {
+namespace {
+
+/// The factory information of every configuration line of the file, read by the factory's own
+/// reader.
+std::vector<LibraryFactoryInfo> linesOf(const std::string& configFile) {
   SingleLibraryFactoryManager::PathList paths;
   paths.append(BaseString<unsigned short>(configFile.c_str()));
   SingleLibraryFactoryManager::ManagerList managers;
   SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(paths, managers);
-  std::vector<std::string> fields;
+  std::vector<LibraryFactoryInfo> lines;
   for (const auto& manager : managers) {
-    LibraryFactoryInfo info;
-    manager->getLibraryFactoryInfo(info);
-    fields.push_back(bytesOf(info.m_globalVariableName));
+    lines.emplace_back();
+    manager->getLibraryFactoryInfo(lines.back());
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> firstFieldsOf(const std::string& configFile) {
+  std::vector<std::string> fields;
+  for (const LibraryFactoryInfo& line : linesOf(configFile)) {
+    fields.push_back(bytesOf(line.m_globalVariableName));
   }
   return fields;
+}
+
+std::vector<std::string> configuredLibraryNames(const std::vector<Assignment>& globals) {
+  std::vector<std::string> names;
+  const std::string* master = finalValue(globals, masterGlobal());
+  if (master == nullptr) return names;
+  for (const std::string& global : firstFieldsOf(*master)) {
+    const std::string* file = finalValue(globals, global);
+    if (file == nullptr || file->empty()) continue;
+    for (const LibraryFactoryInfo& line : linesOf(*file)) {
+      names.push_back(bytesOf(line.m_libraryAuthorName));
+    }
+  }
+  return names;
 }
 
 std::vector<Assignment> startingGlobals(const HostOptions& options, const BundledFiles& files) {

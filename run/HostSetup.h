@@ -42,6 +42,10 @@ std::vector<Assignment> startingGlobals(const HostOptions& options, const Bundle
 /// as the file's bytes.
 std::vector<std::string> firstFieldsOf(const std::string& configFile);
 
+/// The names of the operator libraries the globals configure, as the factory reads them: the
+/// library name of every line of every library file the master file leads to, in order.
+std::vector<std::string> configuredLibraryNames(const std::vector<Assignment>& globals);
+
 /// A host text whose units are all below 0x100 as bytes, one per unit; and back.
 std::string bytesOf(const BaseString<unsigned short>& text);
 BaseString<unsigned short> unitsOf(const std::string& bytes);

@@ -52,8 +52,8 @@ OperationInfo ThresholdComponent::getOperationInfo() {
 
 ParameterDeclarations ThresholdComponent::getParameterDeclarations() const {
   ParameterDeclarations declarations = OneInputComponent::getParameterDeclarations();
-  declarations.append({"Threshold Value", "number", "(required)", "a plain decimal number",
-                       "the output is 255 where the input is at or above it, 0 elsewhere"});
+  declarations.append({"Threshold Value", "number", "", "a plain decimal number",
+                       "the output is 255 where the input is at or above it, 0 elsewhere", true});
   return declarations;
 }
 

@@ -23,10 +23,12 @@ TEST(ComponentParameters, TrelRunListsTheDeclaredParameters) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out.rfind("parameters of Example.ThresholdComponent:\n", 0), 0u);
   for (const char* line :
-       {"\n  Implementation (text; default: (required))\n",
-        "\n  Output Behavior (choice; default: (required, or \"Overwrite Input Image\"); "
+       {"\n  Implementation (library; required; accepts: Example Operators)\n",
+        "\n  Input Image Tag (tag; required, or \"Input Image Test\"; accepts: TAG, or "
+        "global('TAG') for an image on the globals)\n",
+        "\n  Output Behavior (choice; required, or \"Overwrite Input Image\"; "
         "accepts: Create Sibling Image | Overwrite Input Image)\n",
-        "\n  Threshold Value (number; default: (required); accepts: a plain decimal number)\n"}) {
+        "\n  Threshold Value (number; required; accepts: a plain decimal number)\n"}) {
     EXPECT_NE(result.out.find(line), std::string::npos) << line << result.out;
   }
   const ToolResult plain = runTool(tools::Run, {"--help-component", "KorVane.data.GroupNode"});

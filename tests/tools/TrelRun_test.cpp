@@ -321,13 +321,6 @@ TEST_F(TrelRun, ExitsTwoWhenTheComponentCannotStart) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {"no input image parameter",
-       {"--param", "Output Behavior=Create Sibling Image"},
-       "trel-run: Missing required input images parameters\n"
-       "AbstractImagingComponent::onInitializeOneInput(): Travoline exception caught\n"},
-      {"no output behaviour",
-       {"--param", "Input Image Tag=scan"},
-       "trel-run: Required parameter Output Behavior/Overwrite Input Image not found\n"},
       {"a library name nobody configured",
        {"--param", "Input Image Tag=scan", "--param", "Output Behavior=Create Sibling Image",
         "--global", "/korvane/imaging/Example_LibraryConfigPath=" + library},
@@ -352,7 +345,8 @@ TEST_F(TrelRun, ExitsTwoWhenTheComponentCannotStart) {
        {"--component", "Example.RasterImage"},
        "trel-run: \"Example.RasterImage\" is not a component\n"},
       {"a global image that cannot be read",
-       {"--global-image", directory.path("none.pgm")},
+       {"--global-image", directory.path("none.pgm"), "--param", "Input Image Tag=scan", "--param",
+        "Output Behavior=Create Sibling Image"},
        "trel-run: Cannot read image file \"" + directory.path("none.pgm") +
            "\": No such file or directory\n"},
       {"a plug-in that does not load",

@@ -19,6 +19,7 @@
 #include "run/RecordJob.h"
 #include "run/RecordSource.h"
 #include "run/RecordWorkers.h"
+#include "run/RequiredParameters.h"
 #include "run/RunReport.h"
 #include "tools/common/HostOptions.h"
 #include "tools/common/InitialisationDiagnosis.h"
@@ -53,19 +54,40 @@ void loadLibraries(PluginSet& plugins, const RunOptions& options, const BundledF
 }
 
 /// --help-component: the parameters the class declares.
-int printComponentHelp(const std::string& className) {
+int printComponentHelp(const std::string& className, const std::vector<Assignment>& globals) {
   const auto parameters = declaredParameters(className);
   if (!parameters) throw InputError("\"" + className + "\" is not an imaging component");
-  std::printf("parameters of %s:\n%s", className.c_str(), parametersText(*parameters).c_str());
+  std::printf("parameters of %s:\n%s", className.c_str(),
+              parametersText(*parameters, configuredLibraryNames(globals)).c_str());
   return EXIT_DONE;
 }
 
+/// Adds to `parameters` every required one the run leaves out that can be supplied safely, with
+/// a note each, and says which ones only the user can give; false when any is missing.
+bool completeParameters(const std::string& component, const std::vector<Assignment>& globals,
+                        std::vector<Assignment>& parameters) {
+  const auto declared = declaredParameters(component);
+  if (!declared) return true;
+  const RequiredParameters required =
+      checkRequiredParameters(*declared, parameters, configuredLibraryNames(globals));
+  for (const SuppliedParameter& supplied : required.supplied) {
+    printError(kName, "note: " + paramOption(supplied.name, supplied.value) + " (" +
+                          supplied.reason + ")");
+    parameters.emplace_back(supplied.name, supplied.value);
+  }
+  for (const MissingParameter& missing : required.missing) {
+    printError(kName, component + " needs " + paramOption(missing.name, "...") +
+                          (missing.accepts.empty() ? "" : " (accepts: " + missing.accepts + ")"));
+  }
+  return required.missing.empty();
+}
+
 /// The one place that reports what the parameters do that the user may not mean.
-void warnAboutParameters(const RunOptions& options) {
+void warnAboutParameters(const RunOptions& options, const std::vector<Assignment>& parameters) {
   const auto declared = declaredParameters(options.component);
   if (!declared) return;
   const std::vector<std::string> warnings =
-      parameterWarnings(options.component, *declared, options.parameters);
+      parameterWarnings(options.component, *declared, parameters);
   for (const std::string& warning : warnings) printError(kName, "warning: " + warning);
   if (options.strict && !warnings.empty()) {
     throw UsageError("--strict: the warnings above are errors");
@@ -91,12 +113,11 @@ void finalizeQuietly(const Pipelines& pipelines) {
 
 /// One pipeline per worker, all starting from the same globals (the global images are read once
 /// and copied) and each with its own component, initialised in turn.
-Pipelines startPipelines(const RunOptions& options, const BundledFiles& files) {
+Pipelines startPipelines(const RunOptions& options, const std::vector<Assignment>& globals,
+                         const std::vector<Assignment>& parameters) {
   Pipelines pipelines;
-  const std::vector<Assignment> globals = startingGlobals(options.host, files);
-  checkConfigurationFiles(globals);
   for (std::size_t worker = 0; worker < options.jobs; ++worker) {
-    pipelines.push_back(std::make_unique<Pipeline>(globals, options.parameters));
+    pipelines.push_back(std::make_unique<Pipeline>(globals, parameters));
     if (worker == 0) {
       for (const std::string& image : options.globalImages) pipelines[0]->addGlobalImage(image);
     } else {
@@ -174,13 +195,17 @@ int run(const RunOptions& options) {
   prepareOutDirectory(options.outDirectory);
   PluginSet plugins;
   loadLibraries(plugins, options, files);
-  if (!options.helpComponent.empty()) return printComponentHelp(options.helpComponent);
-  warnAboutParameters(options);
+  const std::vector<Assignment> globals = startingGlobals(options.host, files);
+  checkConfigurationFiles(globals);
+  if (!options.helpComponent.empty()) return printComponentHelp(options.helpComponent, globals);
+  std::vector<Assignment> parameters = options.parameters;
+  if (!completeParameters(options.component, globals, parameters)) return EXIT_USAGE;
+  warnAboutParameters(options, parameters);
   int status = EXIT_DONE;
   RunReport report(options.format);
   RunSummary summary;
   {
-    Pipelines pipelines = startPipelines(options, files);
+    Pipelines pipelines = startPipelines(options, globals, parameters);
     const RecordsRun records = processRecords(pipelines, source, options, report);
     summary = records.summary;
     if (summary.failed != 0 || !records.reportWritten) status = EXIT_FAILED;
