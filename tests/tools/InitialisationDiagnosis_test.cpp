@@ -75,7 +75,9 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     // A later --param of the same name replaces this one.
-    std::vector<std::string> args{"--param", "Implementation=Example Operators"};
+    std::vector<std::string> args{"--param", "Implementation=Example Operators",
+                                  "--param", "Input Image Tag=scan1",
+                                  "--param", "Output Behavior=Create Sibling Image"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     args.push_back(tools::SampleImages + "/scan1.png");
     const ToolResult result = runTool(tools::Run, args);
