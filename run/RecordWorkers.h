@@ -3,15 +3,14 @@
 // order delivers it, and every finished record after it, before it takes another record.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "host/core/Mutex.h"
 #include "run/RecordSource.h"
 
 namespace trel::run {
@@ -33,24 +32,26 @@ class RecordWorkers {
   /// At most two records per worker are in flight, so memory does not grow with the number of
   /// records. A raising source stops the run after the records handed out before it were
   /// delivered, and its exception goes on.
-  void run(RecordSource& source, const Deliver& deliver);
+  void run(RecordSource& source, const Deliver& deliver) TREL_EXCLUDES(m_mutex);
 
  private:
-  void serve(std::size_t worker);
+  void serve(std::size_t worker) TREL_EXCLUDES(m_mutex);
   /// Delivers the results that are next in order, on the calling worker's thread.
-  void deliverReady();
+  void deliverReady() TREL_EXCLUDES(m_mutex, m_delivering);
+  /// Waits until at most `inFlight` of the `handedOut` records are not delivered yet.
+  void waitForDeliveries(std::size_t handedOut, std::size_t inFlight) TREL_REQUIRES(m_mutex);
 
-  Work m_work;
-  const Deliver* m_deliver = nullptr;
-  std::mutex m_mutex;
-  std::condition_variable m_wake;
-  std::deque<std::pair<std::size_t, RecordSpec>> m_jobs;
-  std::map<std::size_t, Result> m_done;
-  std::size_t m_delivered = 0;
-  bool m_stopped = false;
-  bool m_closed = false;
+  const Work m_work;
   /// Held while results are delivered, so that deliveries never overlap.
-  std::mutex m_delivering;
+  Mutex m_delivering TREL_ACQUIRED_BEFORE(m_mutex);
+  Mutex m_mutex;
+  CondVar m_changed;
+  const Deliver* m_deliver TREL_GUARDED_BY(m_mutex) = nullptr;
+  std::deque<std::pair<std::size_t, RecordSpec>> m_jobs TREL_GUARDED_BY(m_mutex);
+  std::map<std::size_t, Result> m_done TREL_GUARDED_BY(m_mutex);
+  std::size_t m_delivered TREL_GUARDED_BY(m_mutex) = 0;
+  bool m_stopped TREL_GUARDED_BY(m_mutex) = false;
+  bool m_closed TREL_GUARDED_BY(m_mutex) = false;
   std::vector<std::thread> m_threads;
 };
 
@@ -64,19 +65,19 @@ RecordWorkers<Result>::RecordWorkers(std::size_t workers, Work work) : m_work(st
 template <class Result>
 RecordWorkers<Result>::~RecordWorkers() {
   {
-    const std::lock_guard<std::mutex> lock(m_mutex);
+    const MutexLock lock(m_mutex);
     m_closed = true;
     m_jobs.clear();
   }
-  m_wake.notify_all();
+  m_changed.notifyAll();
   for (std::thread& thread : m_threads) thread.join();
 }
 
 template <class Result>
 void RecordWorkers<Result>::serve(std::size_t worker) {
-  std::unique_lock<std::mutex> lock(m_mutex);
+  MutexLock lock(m_mutex);
   while (true) {
-    m_wake.wait(lock, [&] { return m_closed || !m_jobs.empty(); });
+    while (!m_closed && m_jobs.empty()) m_changed.wait(m_mutex);
     if (m_jobs.empty()) return;
     auto [position, record] = std::move(m_jobs.front());
     m_jobs.pop_front();
@@ -92,48 +93,57 @@ void RecordWorkers<Result>::serve(std::size_t worker) {
 
 template <class Result>
 void RecordWorkers<Result>::deliverReady() {
-  const std::lock_guard<std::mutex> delivering(m_delivering);
-  std::unique_lock<std::mutex> lock(m_mutex);
+  const MutexLock delivering(m_delivering);
+  MutexLock lock(m_mutex);
   for (auto next = m_done.find(m_delivered); next != m_done.end();
        next = m_done.find(m_delivered)) {
     Result result = std::move(next->second);
     m_done.erase(next);
+    const bool stopped = m_stopped;
+    const Deliver& deliver = *m_deliver;
     lock.unlock();
-    const bool goOn = m_stopped || (*m_deliver)(std::move(result));
+    const bool goOn = stopped || deliver(std::move(result));
     lock.lock();
     m_stopped = m_stopped || !goOn;
     ++m_delivered;
-    m_wake.notify_all();
+    m_changed.notifyAll();
   }
 }
 
 template <class Result>
+void RecordWorkers<Result>::waitForDeliveries(std::size_t handedOut, std::size_t inFlight) {
+  while (handedOut - m_delivered > inFlight) m_changed.wait(m_mutex);
+}
+
+template <class Result>
 void RecordWorkers<Result>::run(RecordSource& source, const Deliver& deliver) {
-  m_deliver = &deliver;
   const std::size_t window = 2 * m_threads.size();
   std::size_t handedOut = 0;
-  std::unique_lock<std::mutex> lock(m_mutex);
-  const auto waitForDeliveries = [&](std::size_t inFlight) {
-    m_wake.wait(lock, [&] { return handedOut - m_delivered <= inFlight; });
-  };
+  MutexLock lock(m_mutex);
+  m_deliver = &deliver;
   try {
     RecordSpec record;
     while (true) {
-      waitForDeliveries(window - 1);
+      waitForDeliveries(handedOut, window - 1);
       if (m_stopped) break;
       lock.unlock();
-      const bool more = source.next(record);
+      bool more = false;
+      try {
+        more = source.next(record);
+      } catch (...) {
+        lock.lock();
+        throw;
+      }
       lock.lock();
       if (!more) break;
       m_jobs.emplace_back(handedOut++, std::move(record));
-      m_wake.notify_all();
+      m_changed.notifyAll();
     }
   } catch (...) {
-    if (!lock.owns_lock()) lock.lock();
-    waitForDeliveries(0);
+    waitForDeliveries(handedOut, 0);
     throw;
   }
-  waitForDeliveries(0);
+  waitForDeliveries(handedOut, 0);
 }
 
 }  // namespace trel::run

@@ -3,9 +3,10 @@
 
 #include <algorithm>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "host/core/Mutex.h"
 
 namespace trel {
 
@@ -14,8 +15,8 @@ namespace {
 // Every registered class object per name, oldest first; the newest one answers. Two libraries may
 // register the same class name, and unloading one of them must leave the other's class known.
 struct Registry {
-  std::mutex mutex;
-  std::map<std::string, std::vector<Class*>> classes;
+  Mutex mutex;
+  std::map<std::string, std::vector<Class*>> classes TREL_GUARDED_BY(mutex);
 };
 
 // Never destroyed: class objects of libraries unload after this library's statics may be gone.
@@ -31,7 +32,7 @@ Class::~Class() = default;
 
 void Class::setClass(Class* registered) {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   const std::string name = getTag().getText();
   std::vector<Class*>& objects = r.classes[name];
   std::erase(objects, registered != nullptr ? registered : this);
@@ -50,14 +51,14 @@ BaseString<char> Class::getPoolDebugInfo() const {
 const Class* Class::find(const char* name) {
   if (name == nullptr) return nullptr;
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   auto it = r.classes.find(name);
   return it == r.classes.end() ? nullptr : it->second.back();
 }
 
 Array<BaseString<char>> Class::registeredNames() {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   Array<BaseString<char>> names;
   for (const auto& entry : r.classes) names.append(BaseString<char>(entry.first.c_str()));
   return names;
@@ -65,7 +66,7 @@ Array<BaseString<char>> Class::registeredNames() {
 
 std::vector<Class*> Class::registeredObjects() {
   Registry& r = registry();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   std::vector<Class*> objects;
   for (const auto& entry : r.classes)
     objects.insert(objects.end(), entry.second.begin(), entry.second.end());

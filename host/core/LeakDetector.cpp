@@ -2,8 +2,8 @@
 #include "host/core/LeakDetector.h"
 
 #include <memory>
-#include <mutex>
 
+#include "host/core/Mutex.h"
 #include "host/core/WideText.h"
 
 namespace trel {
@@ -11,8 +11,8 @@ namespace trel {
 namespace {
 
 struct Table {
-  std::mutex mutex;
-  std::map<std::string, std::unique_ptr<std::atomic<long>>> counters;
+  Mutex mutex;
+  std::map<std::string, std::unique_ptr<std::atomic<long>>> counters TREL_GUARDED_BY(mutex);
 };
 
 // Never destroyed: detectors of other libraries may still count while statics are torn down.
@@ -23,7 +23,7 @@ Table& table() {
 
 std::atomic<long>* counterFor(const std::string& name) {
   Table& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  const MutexLock lock(t.mutex);
   auto& slot = t.counters[name];
   if (!slot) slot = std::make_unique<std::atomic<long>>(0);
   return slot.get();
@@ -61,7 +61,7 @@ void LeakDetector::Sub(void*) {
 
 std::map<std::string, long> LeakDetector::snapshot() {
   Table& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  const MutexLock lock(t.mutex);
   std::map<std::string, long> counts;
   for (const auto& [name, counter] : t.counters) counts[name] = counter->load();
   return counts;
@@ -69,7 +69,7 @@ std::map<std::string, long> LeakDetector::snapshot() {
 
 long LeakDetector::liveCount(const std::string& name) {
   Table& t = table();
-  std::lock_guard<std::mutex> lock(t.mutex);
+  const MutexLock lock(t.mutex);
   auto it = t.counters.find(name);
   return it == t.counters.end() ? 0 : it->second->load();
 }

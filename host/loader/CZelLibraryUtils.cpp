@@ -3,18 +3,17 @@
 
 #include <dlfcn.h>
 
-#include <mutex>
-
 #include "host/core/Exception.h"
+#include "host/core/Mutex.h"
 
 namespace trel {
 
 namespace {
 
 struct Records {
-  std::mutex mutex;
-  int componentMapInitializations = 0;
-  std::vector<CZelLibraryUtils::Registration> registrations;
+  Mutex mutex;
+  int componentMapInitializations TREL_GUARDED_BY(mutex) = 0;
+  std::vector<CZelLibraryUtils::Registration> registrations TREL_GUARDED_BY(mutex);
 };
 
 // Never destroyed: libraries may still unregister while this library's statics are torn down.
@@ -44,7 +43,7 @@ void record(bool registering, const Array<CZelClassInfo>& classes, const char* i
     entry.classTags.emplace_back(info.classTag.c_str());
   }
   Records& r = records();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   r.registrations.push_back(std::move(entry));
 }
 
@@ -61,7 +60,7 @@ void CZelLibraryUtils::SetLibraryIdentifier(void* module, BaseString<char>& iden
 
 void CZelLibraryUtils::InitFactoryComponentMap() {
   Records& r = records();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   ++r.componentMapInitializations;
 }
 
@@ -77,19 +76,19 @@ void CZelLibraryUtils::UnregisterLibraryClasses(const Array<CZelClassInfo>& clas
 
 int CZelLibraryUtils::componentMapInitializations() {
   Records& r = records();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   return r.componentMapInitializations;
 }
 
 std::vector<CZelLibraryUtils::Registration> CZelLibraryUtils::registrations() {
   Records& r = records();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   return r.registrations;
 }
 
 std::size_t CZelLibraryUtils::registrationCount() {
   Records& r = records();
-  std::lock_guard<std::mutex> lock(r.mutex);
+  const MutexLock lock(r.mutex);
   return r.registrations.size();
 }
 

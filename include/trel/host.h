@@ -13,6 +13,7 @@
 #include "host/core/ExceptionWrapping.h"
 #include "host/core/Export.h"
 #include "host/core/LeakDetector.h"
+#include "host/core/Mutex.h"
 #include "host/core/Object.h"
 #include "host/core/TagIdentity.h"
 #include "host/core/WideText.h"

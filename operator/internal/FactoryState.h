@@ -11,10 +11,10 @@
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
+#include "host/core/Mutex.h"
 #include "image/ImagingExport.h"
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/SingleLibraryFactoryManager.h"
-#include "operator/internal/Mutex.h"
 
 class OperatorFactoryManager;
 
