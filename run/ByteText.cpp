@@ -106,6 +106,19 @@ std::string escapedBytes(std::string_view bytes) {
   return text;
 }
 
+bool isUtf8(std::string_view bytes) {
+  bool utf8 = true;
+  forEachSequence(
+      bytes, [](std::string_view, char32_t) {}, [&](unsigned char) { utf8 = false; });
+  return utf8;
+}
+
+std::string hexBytes(std::string_view bytes) {
+  std::string text;
+  for (const char byte : bytes) text += hexEscape("%02x", static_cast<unsigned char>(byte));
+  return text;
+}
+
 std::string displayName(std::string_view bytes) {
   return isPlainName(bytes) ? std::string(bytes) : quotedText(bytes);
 }

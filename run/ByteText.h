@@ -21,6 +21,13 @@ std::string bytesOfUnits(const unsigned short* units);
 /// that still shows what the bytes were.
 std::string escapedBytes(std::string_view bytes);
 
+/// True when every byte is part of a UTF-8 sequence, so that escapedBytes left the text as it is.
+bool isUtf8(std::string_view bytes);
+
+/// The bytes as lower-case hexadecimal digits, two a byte: the exact form of a text that is not
+/// UTF-8, whose escapedBytes form a UTF-8 text holding the same characters would share.
+std::string hexBytes(std::string_view bytes);
+
 /// The bytes in double quotes, with \", \\, \n, \r, \t, \u00NN for other control characters and
 /// \xNN for bytes that are not UTF-8.
 std::string quotedText(std::string_view bytes);

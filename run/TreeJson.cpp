@@ -63,16 +63,26 @@ std::string headerSummary(const AbstractImage& image) {
 
 Json nodeJson(const iNode& node) {
   Json json{{"name", jsonText(node.getName())}, {"class", node.getClassTag().getText()}};
+  // A name or text from a file name may not be UTF-8: its readable form could then be another
+  // text's too, so its bytes go beside it.
+  if (node.getName() != nullptr) {
+    const std::string name = bytesOfUnits(node.getName());
+    if (!isUtf8(name)) json["nameBytes"] = hexBytes(name);
+  }
   if (const AbstractImage* image = node.as<AbstractImage>()) {
     unsigned int bytes = 0;
     const HeaderFields header = headerOf(*image, bytes);
     json["image"] = headerJson(header, bytes);
   }
   Json properties = Json::object();
+  Json textBytes = Json::object();
   forEachProperty(node, [&](const std::string& name, const Value& value) {
     properties[escapedBytes(name)] = valueJson(value);
+    std::string text;
+    if (textOf(value, text) && !isUtf8(text)) textBytes[escapedBytes(name)] = hexBytes(text);
   });
   json["properties"] = std::move(properties);
+  if (!textBytes.empty()) json["textBytes"] = std::move(textBytes);
   Json children = Json::array();
   for (unsigned int index = 0; index < node.getNumberOfChildren(); ++index) {
     children.push_back(nodeJson(*node.getChildAt(index)));

@@ -331,6 +331,24 @@ TEST_F(TrelRunBatch, KeepsTheBytesOfFileNamesAndShowsThemFaithfully) {
   }
 }
 
+TEST_F(TrelRunBatch, JsonGivesTheBytesOfNamesThatAreNotUtf8) {
+  // The byte 0xFF and the four characters \xFF read the same; only the first is not UTF-8.
+  const std::string stray = directory.write("a\xFF.pgm", pgm(1, 1, {1}));
+  const std::string literal = directory.write("a\\xFF.pgm", pgm(1, 1, {2}));
+  const ToolResult result = runTool(
+      tools::Run, {"--json", "--component", "Example.IdentityComponent", "--param",
+                   "Implementation=Example Operators", "--param", "Input Image Tag=nothing",
+                   "--param", "Output Behavior=Create Sibling Image", stray + "+" + literal});
+  ASSERT_FALSE(result.out.empty()) << result.err;
+  const Json children = Json::parse(result.out).at("records")[0].at("tree").at("children");
+  ASSERT_EQ(children.size(), 2u) << result.out;
+  EXPECT_EQ(children[0].at("name"), children[1].at("name"));
+  EXPECT_EQ(children[0].at("nameBytes").get<std::string>(), "61ff");
+  EXPECT_EQ(children[0].at("textBytes").at("ImageTag").get<std::string>(), "61ff");
+  EXPECT_FALSE(children[1].contains("nameBytes")) << children[1];
+  EXPECT_FALSE(children[1].contains("textBytes")) << children[1];
+}
+
 TEST_F(TrelRunBatch, ShowsGlobalVariablesAsTheirBytes) {
   const std::string image = directory.write("scan.pgm", pgm(1, 1, {1}));
   const std::string text = invert({"--global", "/my/\xC3\xA9=caf\xC3\xA9\xFF", image}).out;
