@@ -14,11 +14,6 @@ namespace trel::run {
 
 namespace {
 
-bool writeOut(const std::string& text) {
-  return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-         std::fflush(stdout) == 0;
-}
-
 /// The global variables hold one byte per unit, the way the operator factory reads them, so they
 /// are shown as those bytes, by name.
 template <class Visit>
@@ -64,19 +59,23 @@ Json leaksObject(const std::map<std::string, long>& live) {
 
 }  // namespace
 
-RunReport::RunReport(ReportFormat format) : m_format(format) {
+RunReport::RunReport(ReportFormat format, std::FILE* out) : m_format(format), m_out(out) {
   if (m_format != ReportFormat::Text) m_document["records"] = Json::array();
 }
 
+bool RunReport::write(const std::string& text) const {
+  return std::fwrite(text.data(), 1, text.size(), m_out) == text.size() && std::fflush(m_out) == 0;
+}
+
 bool RunReport::record(RecordReport&& report) {
-  if (m_format != ReportFormat::Json) return writeOut(report.text);
+  if (m_format != ReportFormat::Json) return write(report.text);
   m_document["records"].push_back(std::move(report.object));
   return true;
 }
 
 void RunReport::globals(const iNode& root) {
   if (m_format == ReportFormat::Text) {
-    std::printf("globals:\n%s", globalsText(root).c_str());
+    write("globals:\n" + globalsText(root));
     return;
   }
   if (m_format == ReportFormat::JsonLines) m_document.erase("records");
@@ -85,20 +84,22 @@ void RunReport::globals(const iNode& root) {
 
 void RunReport::leaks(const std::map<std::string, long>& live, const RunSummary& summary) {
   if (m_format == ReportFormat::Text) {
-    std::printf("leaks:%s\n", live.empty() ? " none" : "");
-    for (const auto& [name, count] : live) std::printf("  %s: %ld\n", name.c_str(), count);
+    std::string text = std::string("leaks:") + (live.empty() ? " none" : "") + '\n';
+    for (const auto& [name, count] : live)
+      text += "  " + name + ": " + std::to_string(count) + '\n';
+    write(text);
     return;
   }
   m_document["leaks"] = leaksObject(live);
   if (m_format == ReportFormat::Json) {
-    std::fputs(formatJson(m_document).c_str(), stdout);
+    write(formatJson(m_document));
     return;
   }
   m_document["summary"] = Json{{"records", summary.records},
                                {"succeeded", summary.succeeded},
                                {"failed", summary.failed},
                                {"seconds", jsonNumber(summary.seconds)}};
-  std::fputs(formatJsonLine(m_document).c_str(), stdout);
+  write(formatJsonLine(m_document));
 }
 
 }  // namespace trel::run

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/RunBatchFixture.h"
 #include "tests/tools/ToolJson.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
@@ -17,67 +18,7 @@
 namespace trel::test {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-/// Every file of the folder by name, with its bytes.
-std::map<std::string, std::string> filesIn(const TempDirectory& directory,
-                                           const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    files[entry.path().filename().string()] = directory.read(entry.path().string());
-  }
-  return files;
-}
-
-class TrelRunBatch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (tools::Run.empty()) GTEST_SKIP() << "trel-run is built only with the examples";
-  }
-
-  /// trel-run inverting the image tagged "scan" of each record into a sibling.
-  ToolResult invert(std::vector<std::string> args, const std::string& input = "") const {
-    args.insert(args.begin(),
-                {"--param", "Implementation=Example Operators", "--param", "Input Image Tag=scan",
-                 "--param", "Output Behavior=Create Sibling Image"});
-    return runTool(tools::Run, args, input);
-  }
-
-  /// trel-run with the test component of tools::RecordComponentPlugin.
-  ToolResult recordComponent(std::vector<std::string> args) const {
-    args.insert(args.begin(),
-                {"--library", tools::RecordComponentPlugin, "--component", "Test.RecordComponent"});
-    return runTool(tools::Run, args);
-  }
-
-  /// `count` records that mix successes with records that raise: a scan (its pixels differ from
-  /// record to record), a record without a scan, a file that is not there.
-  std::string mixedRecords(int count) const {
-    std::string lines = "# mixed records\n";
-    for (int i = 0; i < count; ++i) {
-      const std::string name = "r" + std::to_string(i);
-      std::filesystem::create_directories(directory.path(name));
-      if (i % 5 == 3) {
-        lines += directory.write(name + "/other.pgm", pgm(1, 1, {1})) + "\n";
-      } else if (i % 7 == 4) {
-        lines += directory.path(name + "/gone.pgm") + "\n";
-      } else {
-        const auto value = static_cast<unsigned char>(i * 7);
-        lines += directory.write(name + "/scan.pgm", pgm(2, 1, {value, 9})) + "\t" +
-                 directory.write(name + "/extra.pgm", pgm(1, 1, {value})) + "\n";
-      }
-      if (i % 6 == 0) lines += "\n";
-    }
-    return lines;
-  }
-
-  TempDirectory directory;
-};
+class TrelRunBatch : public RunBatchFixture {};
 
 TEST_F(TrelRunBatch, ConcurrencyOfJobsGivesTheSerialRunsRecordsAndFiles) {
   const std::string records = directory.write("records.txt", mixedRecords(36));
@@ -91,7 +32,7 @@ TEST_F(TrelRunBatch, ConcurrencyOfJobsGivesTheSerialRunsRecordsAndFiles) {
     EXPECT_EQ(result.status, 1) << "some records raised";
     lines[jobs] = linesOf(result.out);
     ASSERT_EQ(lines[jobs].size(), 37u) << result.err;
-    files[jobs] = filesIn(directory, out);
+    files[jobs] = filesIn(out);
     lines[jobs].pop_back();  // the closing object: the summary's seconds differ
   }
   EXPECT_EQ(lines["4"], lines["1"]);
@@ -371,7 +312,7 @@ TEST_F(TrelRunBatch, ReplacesALinkInTheOutputFolderInsteadOfFollowingIt) {
   EXPECT_FALSE(std::filesystem::is_symlink(out + "/0-scan.png"));
   EXPECT_EQ(directory.read(out + "/0-scan.png").substr(1, 3), "PNG");
   EXPECT_NE(result.out.find("  wrote " + out + "/0-scan.png\n"), std::string::npos) << result.out;
-  EXPECT_EQ(filesIn(directory, out).size(), 2u) << "no file left behind under a passing name";
+  EXPECT_EQ(filesIn(out).size(), 2u) << "no file left behind under a passing name";
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ std::string runUsage() {
              "every\n"
              "                        kind of image file read becomes: docs/image-files.md\n"
              "  --json                print one JSON document: records, globals and leaks\n"
+             "  --output FILE         write the report to FILE instead of standard output, "
+             "opened only\n"
+             "                        once the run has started, each record's report flushed "
+             "whole\n"
              "  --help-component CLASS  print the parameters that CLASS declares, no RECORD "
              "needed\n"
              "  --strict              make every warning about the parameters (one no declaration\n"
@@ -150,6 +154,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   app.add_option("--out", options.outDirectory)->each(refuseEmpty("--out needs a directory"));
   std::string outFormat = "png";
   app.add_option("--out-format", outFormat);
+  app.add_option("--output", options.outputFile)->each(refuseEmpty("--output needs a file"));
   app.add_flag("--root-image", options.rootImage);
   bool json = false;
   bool jsonLines = false;

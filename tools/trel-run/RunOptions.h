@@ -27,6 +27,8 @@ struct RunOptions {
   /// Every warning about the parameters is a usage error.
   bool strict = false;
   run::ReportFormat format = run::ReportFormat::Text;
+  /// --output FILE: the report goes to FILE instead of standard output; empty for standard output.
+  std::string outputFile;
   /// One data record each: FILE[+FILE...], or one FILE with --root-image.
   std::vector<std::string> records;
   /// --records FILE: more records, one a line; "-" for standard input; empty for none.

@@ -19,6 +19,7 @@
 #include "run/RecordJob.h"
 #include "run/RecordSource.h"
 #include "run/RecordWorkers.h"
+#include "run/ReportFile.h"
 #include "run/RequiredParameters.h"
 #include "run/RunReport.h"
 #include "tools/common/HostOptions.h"
@@ -202,11 +203,14 @@ int run(const RunOptions& options) {
   if (!completeParameters(options.component, globals, parameters)) return EXIT_USAGE;
   warnAboutParameters(options, parameters);
   int status = EXIT_DONE;
-  RunReport report(options.format);
+  std::unique_ptr<ReportFile> output;
+  std::unique_ptr<RunReport> report;
   RunSummary summary;
   {
     Pipelines pipelines = startPipelines(options, globals, parameters);
-    const RecordsRun records = processRecords(pipelines, source, options, report);
+    if (!options.outputFile.empty()) output = std::make_unique<ReportFile>(options.outputFile);
+    report = std::make_unique<RunReport>(options.format, output ? output->get() : stdout);
+    const RecordsRun records = processRecords(pipelines, source, options, *report);
     summary = records.summary;
     if (summary.failed != 0 || !records.reportWritten) status = EXIT_FAILED;
     if (!records.sourceError.empty()) {
@@ -221,13 +225,18 @@ int run(const RunOptions& options) {
         status = status == EXIT_DONE ? EXIT_FAILED : status;
       }
     }
-    report.globals(*pipelines[records.lastWorker]->globalsRoot());
+    report->globals(*pipelines[records.lastWorker]->globalsRoot());
   }
   for (const std::string& failure : plugins.unloadAll()) {
     printError(kName, failure);
     status = status == EXIT_DONE ? EXIT_FAILED : status;
   }
-  report.leaks(liveLeakDetectors(), summary);
+  report->leaks(liveLeakDetectors(), summary);
+  const std::string outputProblem = output ? output->close() : "";
+  if (!outputProblem.empty()) {
+    printError(kName, outputProblem);
+    status = status == EXIT_DONE ? EXIT_FAILED : status;
+  }
   return status;
 }
 
