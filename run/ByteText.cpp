@@ -106,6 +106,20 @@ std::string escapedBytes(std::string_view bytes) {
   return text;
 }
 
+std::string terminalText(std::string_view bytes) {
+  std::string text;
+  forEachSequence(
+      bytes,
+      [&](std::string_view sequence, char32_t point) {
+        const bool control = (point < 0x20 && point != '\n' && point != '\t') || point == 0x7F ||
+                             (point >= 0x80 && point < 0xA0);
+        text += control ? hexEscape(point < 0x80 ? "\\x%02X" : "\\u%04X", point)
+                        : std::string(sequence);
+      },
+      [&](unsigned char byte) { text += hexEscape("\\x%02X", byte); });
+  return text;
+}
+
 bool isUtf8(std::string_view bytes) {
   bool utf8 = true;
   forEachSequence(

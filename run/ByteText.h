@@ -21,6 +21,11 @@ std::string bytesOfUnits(const unsigned short* units);
 /// that still shows what the bytes were.
 std::string escapedBytes(std::string_view bytes);
 
+/// The bytes as a terminal may show them: control characters other than the line end and the
+/// tab (C0, DEL and C1, ESC among them) and bytes that are not UTF-8 written as "\xNN", so that
+/// no text from outside can move the cursor, retitle or clear the terminal.
+std::string terminalText(std::string_view bytes);
+
 /// True when every byte is part of a UTF-8 sequence, so that escapedBytes left the text as it is.
 bool isUtf8(std::string_view bytes);
 

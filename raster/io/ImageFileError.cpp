@@ -10,10 +10,28 @@ namespace trel::raster {
 
 namespace {
 
+// A file name may hold a line end or a terminal's control sequence: shown as \xNN, it can neither
+// start a line of its own in a report nor act on the terminal.
+std::string pathShown(const std::string& path) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7F) {
+      shown += c;
+    } else {
+      shown += "\\x";
+      shown += kDigits[byte >> 4];
+      shown += kDigits[byte & 0xF];
+    }
+  }
+  return shown;
+}
+
 [[noreturn]] void throwFileError(const char* verb, const std::string& path,
                                  const std::string& problem) {
   const std::string message =
-      std::string("Cannot ") + verb + " image file \"" + path + "\": " + problem;
+      std::string("Cannot ") + verb + " image file \"" + pathShown(path) + "\": " + problem;
   // Built in UTF-8 and widened once, so that file names outside ASCII survive intact.
   throw trel::Exception(u"%ls"_w, trel::fromUtf8(message).data());
 }

@@ -2,14 +2,43 @@
 #include "tools/common/ToolMain.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <exception>
+#include <string>
 
+#include "run/ByteText.h"
 #include "tools/common/StandardOutput.h"
 
 namespace trel::tools {
 
+namespace {
+
+/// The longest line of a message shown whole: a message may quote a file, which can be large.
+constexpr std::size_t kMaxShownLineBytes = 4096;
+
+std::string boundedLines(const std::string& text) {
+  std::string bounded;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::size_t length = end - start;
+    bounded.append(text, start, std::min(length, kMaxShownLineBytes));
+    if (length > kMaxShownLineBytes) {
+      bounded += "... (" + std::to_string(length - kMaxShownLineBytes) + " more bytes)";
+    }
+    if (end < text.size()) bounded += '\n';
+    start = end + 1;
+  }
+  return bounded;
+}
+
+}  // namespace
+
+// Messages carry names and texts from outside (file names, files, arguments): escaped, they
+// cannot act on the terminal, and bounded, they cannot flood it.
 void printError(const char* name, const std::string& message) {
-  std::fprintf(stderr, "%s: %s\n", name, message.c_str());
+  std::fprintf(stderr, "%s: %s\n", name, boundedLines(run::terminalText(message)).c_str());
 }
 
 std::string versionText(const char* name) {
