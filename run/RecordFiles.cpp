@@ -1,11 +1,6 @@
 // Reading and writing the images of data records.
 #include "run/RecordFiles.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -18,6 +13,7 @@
 #include "raster/io/ImageFileError.h"
 #include "run/ByteText.h"
 #include "run/OutFileNames.h"
+#include "run/PendingFile.h"
 
 namespace trel::run {
 
@@ -63,35 +59,15 @@ const char* extensionFor(trel::raster::ImageFormat format, const trel::raster::R
   return ".png";
 }
 
-/// A new file beside `path` with the same extension, made with O_EXCL so that nothing already
-/// there is opened.
-std::string newFileBeside(const std::string& path) {
-  const std::filesystem::path target(path);
-  const std::string extension = target.extension().string();
-  std::string hidden = target.stem().string();
-  hidden.insert(0, 1, '.');
-  hidden.append(".XXXXXX").append(extension);
-  std::string pattern = (target.parent_path() / hidden).string();
-  const int descriptor = ::mkstemps(pattern.data(), static_cast<int>(extension.size()));
-  if (descriptor == -1) trel::raster::throwWriteError(path, std::strerror(errno));
-  ::close(descriptor);
-  return pattern;
-}
-
 void writeWithoutFollowingLinks(const trel::raster::RasterImage& image, const std::string& path,
                                 trel::raster::ImageFormat format) {
-  const std::string fresh = newFileBeside(path);
+  PendingFile file(path);
   try {
-    image.writeFile(fresh, format);
-    std::filesystem::rename(fresh, path);
-  } catch (const std::filesystem::filesystem_error& e) {
-    std::filesystem::remove(fresh);
-    trel::raster::throwWriteError(path, e.code().message());
-  } catch (...) {
-    std::error_code ignored;
-    std::filesystem::remove(fresh, ignored);
-    throw;
+    image.writeFile(file.writePath(), format);
+  } catch (const Exception& e) {
+    throw Exception("%s", file.namingTarget(e.what()).c_str());
   }
+  file.commit();
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
 /// colour> and adds each path to `written` once its file is whole, so that when a later image
 /// fails to write, the files already written are still reported. A name that would repeat within
 /// the record gets "-2", "-3", ...; characters that cannot be in a file name become "_". A file is
-/// written under a new name and then renamed into place, so that a link already at the final
-/// name is replaced, never followed.
+/// written as a PendingFile and named only when whole, so that a link already at the final name
+/// is replaced, never followed, and no partial file outlives the process.
 void writeRecordImages(const iNode& root, const std::string& directory, std::size_t index,
                        trel::raster::ImageFormat format, std::vector<std::string>& written);
 
