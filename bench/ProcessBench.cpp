@@ -10,7 +10,7 @@
 #include "bench/BenchComponent.h"
 #include "bench/ExampleOperators.h"
 #include "bench/Profiling.h"
-#include "host/core/AllocBase.h"
+#include "host/core/internal/AllocationHooks.h"
 #include "host/nodes/CNodeImplBase.h"
 #include "host/run/DataRecord.h"
 
@@ -81,10 +81,10 @@ void recordOurs(benchmark::State& state) {
 
   AllocationTally tally;
   for (auto _ : state) {
-    const std::uint64_t before = trel::AllocBase::allocationCount();
+    const std::uint64_t before = trel::AllocationHooks::allocationCount();
     component->onProcessOneInputOneOutput(context.get(), record.get());
     root->removeChildAt(1);
-    tally.count(trel::AllocBase::allocationCount() - before);
+    tally.count(trel::AllocationHooks::allocationCount() - before);
   }
   tally.report(state, "allocations_per_record");
   component->onFinalize(context.get());
@@ -98,10 +98,10 @@ void recordBaseline(benchmark::State& state) {
   }
   AllocationTally tally;
   for (auto _ : state) {
-    const std::uint64_t before = trel::AllocBase::allocationCount();
+    const std::uint64_t before = trel::AllocationHooks::allocationCount();
     run.operate();
     run.outputs.clear();
-    tally.count(trel::AllocBase::allocationCount() - before);
+    tally.count(trel::AllocationHooks::allocationCount() - before);
   }
   tally.report(state, "allocations_per_operate");
   run.invert->finalize();

@@ -11,9 +11,9 @@
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
-#include "host/core/AllocBase.h"
 #include "host/core/LeakDetector.h"
 #include "host/core/WideText.h"
+#include "host/core/internal/AllocationHooks.h"
 
 namespace fuzz {
 
@@ -48,11 +48,11 @@ inline bool sameBytes(const trel::Array<unsigned char>& a, const trel::Array<uns
 /// Checks on destruction that the host allocator and the leak detectors are where they were.
 class NothingLeft {
  public:
-  NothingLeft() : m_bytes(trel::AllocBase::liveBytes()), m_objects(live()) {}
+  NothingLeft() : m_bytes(trel::AllocationHooks::liveBytes()), m_objects(live()) {}
   NothingLeft(const NothingLeft&) = delete;
   NothingLeft& operator=(const NothingLeft&) = delete;
   ~NothingLeft() {
-    check(trel::AllocBase::liveBytes() == m_bytes, "host storage was left behind");
+    check(trel::AllocationHooks::liveBytes() == m_bytes, "host storage was left behind");
     check(live() == m_objects, "host objects were left behind");
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/classes/internal/ClassRegistry.h"
 #include "host/core/Mutex.h"
 
 namespace trel {
@@ -64,7 +65,7 @@ Array<BaseString<char>> Class::registeredNames() {
   return names;
 }
 
-std::vector<Class*> Class::registeredObjects() {
+std::vector<Class*> registeredClassObjects() {
   Registry& r = registry();
   const MutexLock lock(r.mutex);
   std::vector<Class*> objects;

@@ -1,8 +1,6 @@
 // Class objects and the process-wide registry that creates objects by class name.
 #pragma once
 
-#include <vector>
-
 #include "containers/BaseString.h"
 #include "host/core/Export.h"
 #include "host/core/LeakDetector.h"
@@ -37,8 +35,6 @@ class TREL_HOST_API Class {
   static const Class* find(const char* name);
   /// Every registered class name, in name order.
   static Array<BaseString<char>> registeredNames();
-  /// Every registered class object: by name in name order, the oldest of one name first.
-  static std::vector<Class*> registeredObjects();
 };
 
 /// The class object of a library class T; T supplies `Tag` and a static `newInstance()`.

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "host/core/internal/AllocationHooks.h"
+
 namespace trel {
 
 namespace {
@@ -63,20 +65,20 @@ void AllocBase::_free(void* block) {
   std::free(block);
 }
 
-std::uint64_t AllocBase::allocationCount() {
+std::uint64_t AllocationHooks::allocationCount() {
   return s_allocations.load(std::memory_order_relaxed);
 }
 
-std::int64_t AllocBase::liveBytes() {
+std::int64_t AllocationHooks::liveBytes() {
   return s_liveBytes.load(std::memory_order_relaxed);
 }
 
-void AllocBase::failAllocationAfter(std::uint64_t n) {
+void AllocationHooks::failAllocationAfter(std::uint64_t n) {
   s_failureTriggered.store(false, std::memory_order_relaxed);
   s_failCountdown.store(n, std::memory_order_relaxed);
 }
 
-bool AllocBase::failureTriggered() {
+bool AllocationHooks::failureTriggered() {
   return s_failureTriggered.load(std::memory_order_relaxed);
 }
 

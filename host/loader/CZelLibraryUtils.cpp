@@ -1,10 +1,11 @@
-// Library registration with the host.
+// Library registration with the host, and the record of it.
 #include "host/loader/CZelLibraryUtils.h"
 
 #include <dlfcn.h>
 
 #include "host/core/Exception.h"
 #include "host/core/Mutex.h"
+#include "host/loader/internal/RegistrationLog.h"
 
 namespace trel {
 
@@ -13,7 +14,7 @@ namespace {
 struct Records {
   Mutex mutex;
   int componentMapInitializations TREL_GUARDED_BY(mutex) = 0;
-  std::vector<CZelLibraryUtils::Registration> registrations TREL_GUARDED_BY(mutex);
+  std::vector<RegistrationLog::Registration> registrations TREL_GUARDED_BY(mutex);
 };
 
 // Never destroyed: libraries may still unregister while this library's statics are torn down.
@@ -31,7 +32,7 @@ const char* fileNameOf(const char* path) {
 }
 
 void record(bool registering, const Array<CZelClassInfo>& classes, const char* identifier) {
-  CZelLibraryUtils::Registration entry;
+  RegistrationLog::Registration entry;
   entry.registering = registering;
   entry.identifier = identifier != nullptr ? identifier : "";
   for (unsigned int i = 0; i < classes.getCount(); ++i) {
@@ -74,19 +75,19 @@ void CZelLibraryUtils::UnregisterLibraryClasses(const Array<CZelClassInfo>& clas
   record(false, classes, identifier);
 }
 
-int CZelLibraryUtils::componentMapInitializations() {
+int RegistrationLog::componentMapInitializations() {
   Records& r = records();
   const MutexLock lock(r.mutex);
   return r.componentMapInitializations;
 }
 
-std::vector<CZelLibraryUtils::Registration> CZelLibraryUtils::registrations() {
+std::vector<RegistrationLog::Registration> RegistrationLog::registrations() {
   Records& r = records();
   const MutexLock lock(r.mutex);
   return r.registrations;
 }
 
-std::size_t CZelLibraryUtils::registrationCount() {
+std::size_t RegistrationLog::registrationCount() {
   Records& r = records();
   const MutexLock lock(r.mutex);
   return r.registrations.size();

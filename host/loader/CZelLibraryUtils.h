@@ -1,10 +1,7 @@
 // Library registration with the host: the identifier of a loaded library, the factory component
 // map, and the class arrays that libraries register and unregister. The host keeps a record of
-// every call so that tests and tools can see what each library handed over.
+// every call (host/loader/internal/RegistrationLog.h).
 #pragma once
-
-#include <string>
-#include <vector>
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
@@ -24,15 +21,6 @@ struct TREL_HOST_API CZelClassInfo {
 
 class TREL_HOST_API CZelLibraryUtils {
  public:
-  /// One call of RegisterLibraryClasses or UnregisterLibraryClasses, as the host saw it.
-  struct Registration {
-    bool registering = true;
-    /// The identifier the library gave; a null identifier is recorded as "".
-    std::string identifier;
-    /// The class tag text of every entry, in array order.
-    std::vector<std::string> classTags;
-  };
-
   /// Sets `identifier` to the file name (without its folders) of the loaded library that
   /// contains the address `module`. Raises an Exception when no loaded library contains it.
   static void SetLibraryIdentifier(void* module, BaseString<char>& identifier);
@@ -44,13 +32,6 @@ class TREL_HOST_API CZelLibraryUtils {
   /// and nothing is recorded.
   static void RegisterLibraryClasses(const Array<CZelClassInfo>& classes, const char* identifier);
   static void UnregisterLibraryClasses(const Array<CZelClassInfo>& classes, const char* identifier);
-
-  /// How often InitFactoryComponentMap was called in this process.
-  static int componentMapInitializations();
-  /// Every registration and unregistration of this process, in call order.
-  static std::vector<Registration> registrations();
-  /// The number of entries registrations() would give.
-  static std::size_t registrationCount();
 };
 
 }  // namespace trel

@@ -13,9 +13,9 @@
 #include "host/classes/Class.h"
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
-#include "host/loader/CZelLibraryUtils.h"
 #include "host/loader/LibraryEntryPoints.h"
 #include "host/loader/internal/LibraryCopyCheck.h"
+#include "host/loader/internal/RegistrationLog.h"
 
 namespace trel {
 
@@ -48,7 +48,7 @@ bool callEntryPoint(Call&& call, std::string& failure) {
 
 // The identifier the library used for its last registration since `first`, or "".
 BaseString<char> registeredIdentifierSince(std::size_t first) {
-  const std::vector<CZelLibraryUtils::Registration> all = CZelLibraryUtils::registrations();
+  const std::vector<RegistrationLog::Registration> all = RegistrationLog::registrations();
   BaseString<char> identifier;
   for (std::size_t i = first; i < all.size(); ++i) {
     if (all[i].registering) identifier = all[i].identifier.c_str();
@@ -157,7 +157,7 @@ void Loader::attach(void* mainEntry, void* registerEntry) {
   if (!attached)
     throw Exception(u"Library %ls refused to attach: DllMain returned false"_w, path.data());
 
-  const std::size_t firstRegistration = CZelLibraryUtils::registrationCount();
+  const std::size_t firstRegistration = RegistrationLog::registrationCount();
   std::int32_t status = 0;
   const bool returned = callEntryPoint([&] { status = dllRegister(); }, failure);
   if (!returned || status != 0) {

@@ -127,10 +127,10 @@ TEST_F(BasicImagePropertiesTest, AllocationFailureIsReportedWithTheOperation) {
   trel::Ptr<TestImage> image = makeImage("image", 10, 20);
   trel::test::setText(image, "ImageTag", "T");
   // The first allocation is the value of "Width"; later ones fail further on.
-  trel::AllocBase::failAllocationAfter(1);
+  trel::AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(component->addBasicImageProperties(image), trel::Exception,
                        "AbstractImagingComponent::addBasicImageProperties(): Out of memory");
-  trel::AllocBase::failAllocationAfter(0);
+  trel::AllocationHooks::failAllocationAfter(0);
   EXPECT_EQ(propertiesOf(image), std::vector<std::string>{"ImageTag=T"});
 }
 

@@ -237,10 +237,10 @@ TEST_F(LifecycleTest, AnAllocationFailureInProcessCarriesItsOwnDescription) {
   component->m_inputNodes.append(in);
   component->onProcess(run.context(), nullptr);
   // The next allocation is the operator's new output image.
-  trel::AllocBase::failAllocationAfter(1);
+  trel::AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(component->onProcess(run.context(), nullptr), trel::Exception,
                        "AbstractImagingComponent::onProcess: Bad allocation std::bad_alloc");
-  trel::AllocBase::failAllocationAfter(0);
+  trel::AllocationHooks::failAllocationAfter(0);
   // Only a host exception lets go of the nodes: the component still holds the input.
   EXPECT_EQ(in->getReferenceCount(), 2);
 }

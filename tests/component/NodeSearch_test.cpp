@@ -313,14 +313,14 @@ TEST_F(NodeSearchTest, AFailureInTheLevelStepCarriesBothLinesInnerFirst) {
   const WideString name = wide("Kind");
   const WideString value = wide("deep");
   // The level search allocates its two levels first; the third allocation is the step's own.
-  trel::AllocBase::failAllocationAfter(3);
+  trel::AllocationHooks::failAllocationAfter(3);
   std::string message;
   try {
     TestComponent::getDescendantWithProperty(root, name, value);
   } catch (const trel::Exception& e) {
     message = e.what();
   }
-  trel::AllocBase::failAllocationAfter(0);
+  trel::AllocationHooks::failAllocationAfter(0);
   const std::string lines =
       "\nAbstractImagingComponent::getChildWithProperty(): Travoline exception caught"
       "\nAbstractImagingComponent::getDescendantWithProperty(): Travoline exception caught";

@@ -136,10 +136,10 @@ TEST(PropertyValueHolder, EachHolderKeepsItsOwnValueAndTheRoomIsReusedOnceAllAre
   for (RememberingComponent& holder : holders) holder.forget();
 
   // With no holder left, a short text takes the room in the property's own block again.
-  const std::uint64_t before = trel::AllocBase::allocationCount();
+  const std::uint64_t before = trel::AllocationHooks::allocationCount();
   properties.setProperty(u"Width"_w, u"20"_w, false);
   properties.setProperty(u"Width"_w, trel::IntegerValue(21), false);
-  EXPECT_EQ(trel::AllocBase::allocationCount(), before);
+  EXPECT_EQ(trel::AllocationHooks::allocationCount(), before);
   EXPECT_EQ(widthText(properties), "21");
 }
 

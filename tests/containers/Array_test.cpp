@@ -103,7 +103,7 @@ TEST(ArrayCount, ShrinkingReleasesCountedElementsAndKeepsTheStorage) {
 
 TEST(ArrayCount, EmptyingWithReleaseFreesEverything) {
   int destroyed = 0;
-  const std::int64_t before = AllocBase::liveBytes();
+  const std::int64_t before = AllocationHooks::liveBytes();
   Array<Ptr<Probe>> array;
   array.append(Ptr<Probe>(new Probe(&destroyed)));
   array.append(Ptr<Probe>(new Probe(&destroyed)));
@@ -112,7 +112,7 @@ TEST(ArrayCount, EmptyingWithReleaseFreesEverything) {
   EXPECT_EQ(array.getCount(), 0u);
   EXPECT_EQ(array.getCapacity(), 0u);
   EXPECT_EQ(array.getData(), nullptr);
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
 }
 
 TEST(ArrayAppend, CountedElementsTakeAReference) {
@@ -202,10 +202,10 @@ TEST(ArrayFailure, AFailedGrowthLeavesTheArrayAsItWas) {
   for (int i = 0; i < 5; ++i) array.append(probe);
   Ptr<Probe>* data = array.getData();
 
-  AllocBase::failAllocationAfter(1);
+  AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(array.append(probe), MemoryException,
                        "Out of memory: could not allocate 10 elements of 8 bytes");
-  EXPECT_TRUE(AllocBase::failureTriggered());
+  EXPECT_TRUE(AllocationHooks::failureTriggered());
   EXPECT_EQ(array.getCount(), 5u);
   EXPECT_EQ(array.getCapacity(), 5u);
   EXPECT_EQ(array.getData(), data);
@@ -218,7 +218,7 @@ TEST(ArrayFailure, AFailedAssignLeavesTheTargetAsItWas) {
   for (int i = 0; i < 8; ++i) source.append(i);
   Array<int> target;
   target.append(42);
-  AllocBase::failAllocationAfter(1);
+  AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW(target.assign(source), MemoryException);
   ASSERT_EQ(target.getCount(), 1u);
   EXPECT_EQ(target[0], 42);
@@ -254,7 +254,7 @@ TEST(ArrayFailure, ACapacityWhoseByteSizeCannotBeRepresentedRaisesMemoryExceptio
 }
 
 TEST(ArrayStrings, DestructionFreesEveryElementsBuffer) {
-  const std::int64_t before = AllocBase::liveBytes();
+  const std::int64_t before = AllocationHooks::liveBytes();
   {
     Array<BaseString<unsigned short>> array;
     array.append(test::wide("one"));
@@ -262,7 +262,7 @@ TEST(ArrayStrings, DestructionFreesEveryElementsBuffer) {
     array.setCount(1);
     EXPECT_TRUE(array.getData()[1].isAbsent());
   }
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
 }
 
 }  // namespace

@@ -44,16 +44,16 @@ TEST(StringState, AbsentAndEmptyAreDifferentStates) {
 }
 
 TEST(StringState, AssigningAnAbsentStringMakesThisOneAbsentAndFreesItsBuffer) {
-  const std::int64_t before = AllocBase::liveBytes();
+  const std::int64_t before = AllocationHooks::liveBytes();
   Wide text(u"something"_w);
-  EXPECT_GT(AllocBase::liveBytes(), before);
+  EXPECT_GT(AllocationHooks::liveBytes(), before);
   text = Wide();
   EXPECT_TRUE(text.isAbsent());
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
   text = u"again"_w;
   text.assign(static_cast<const unsigned short*>(nullptr));
   EXPECT_TRUE(text.isAbsent());
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
 }
 
 TEST(StringCompare, ExactAndCaseFoldedComparisons) {
@@ -290,7 +290,7 @@ TEST(StringConvert, WideUnitsUpTo0xFFNarrowAndLargerOnesRaise) {
 TEST(StringFailure, AFailedGrowthLeavesTheStringAsItWas) {
   Wide text(u"0123456789abcde"_w);  // 15 units: the 16-unit buffer is full
   const unsigned short* buffer = text.c_str();
-  AllocBase::failAllocationAfter(1);
+  AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(text.append(u"f"_w), MemoryException,
                        "Out of memory: could not allocate 32 elements of 2 bytes");
   EXPECT_EQ(text.c_str(), buffer);
@@ -299,7 +299,7 @@ TEST(StringFailure, AFailedGrowthLeavesTheStringAsItWas) {
   EXPECT_EQ(test::utf8(text), "0123456789abcde");
 
   Narrow narrow("short");
-  AllocBase::failAllocationAfter(1);
+  AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(narrow.cut(20), MemoryException,
                        "Out of memory: could not allocate 32 elements of 1 bytes");
   EXPECT_STREQ(narrow.c_str(), "short");

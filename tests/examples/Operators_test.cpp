@@ -11,6 +11,7 @@
 #include "operator/BaseOperator.h"
 #include "operator/OperationInfo.h"
 #include "tests/examples/ExamplePlugins.h"
+#include "tests/support/HostHooks.h"
 
 namespace trel::test {
 namespace {
@@ -59,7 +60,7 @@ TEST(ExampleOperators, ModuleRegistersItsClassesUnderItsFileName) {
   EXPECT_EQ(std::string(ExampleModules::operators().getIdentifier().c_str()),
             "example_operators.so");
   bool found = false;
-  for (const auto& registration : CZelLibraryUtils::registrations()) {
+  for (const auto& registration : RegistrationLog::registrations()) {
     if (registration.identifier != "example_operators.so" || !registration.registering) continue;
     found = true;
     EXPECT_EQ(registration.classTags,

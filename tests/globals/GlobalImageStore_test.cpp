@@ -224,14 +224,14 @@ TEST_F(GlobalImageStoreTest, NestedFailuresCollectOneLinePerFunctionInnermostFir
   // With the globals' collection made, the first allocation is inside the group node search,
   // reached through findGroupNode.
   globals->setGlobalVariable(u"/test/variable"_w, u"value"_w);
-  trel::AllocBase::failAllocationAfter(1);
+  trel::AllocationHooks::failAllocationAfter(1);
   std::string message;
   try {
     trel::imaging::getGroupNode(context.get(), true);
   } catch (const trel::Exception& e) {
     message = e.what();
   }
-  trel::AllocBase::failAllocationAfter(0);
+  trel::AllocationHooks::failAllocationAfter(0);
   const std::string lines =
       "\nfindGroupNode(): Travoline exception caught\nfindGroupNode(): Travoline exception "
       "caught\ngetGroupNode(): Travoline exception caught";

@@ -12,35 +12,35 @@ namespace trel {
 namespace {
 
 TEST(AllocBase, CountsAllocationsAndLiveBytes) {
-  const std::uint64_t calls = AllocBase::allocationCount();
-  const std::int64_t live = AllocBase::liveBytes();
+  const std::uint64_t calls = AllocationHooks::allocationCount();
+  const std::int64_t live = AllocationHooks::liveBytes();
   void* block = AllocBase::_alloc(100);
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % alignof(std::max_align_t), 0u);
-  EXPECT_EQ(AllocBase::allocationCount(), calls + 1);
+  EXPECT_EQ(AllocationHooks::allocationCount(), calls + 1);
   // Live bytes count the blocks as the C allocator sizes them: the request rounded up.
   const auto blockBytes = static_cast<std::int64_t>(malloc_usable_size(block));
   EXPECT_GE(blockBytes, 100);
-  EXPECT_EQ(AllocBase::liveBytes(), live + blockBytes);
+  EXPECT_EQ(AllocationHooks::liveBytes(), live + blockBytes);
   void* array = AllocBase::_allocArray(3, 4);
   const auto arrayBytes = static_cast<std::int64_t>(malloc_usable_size(array));
   EXPECT_GE(arrayBytes, 12);
-  EXPECT_EQ(AllocBase::liveBytes(), live + blockBytes + arrayBytes);
+  EXPECT_EQ(AllocationHooks::liveBytes(), live + blockBytes + arrayBytes);
   AllocBase::_free(block);
   AllocBase::_free(array);
   AllocBase::_free(nullptr);
-  EXPECT_EQ(AllocBase::liveBytes(), live);
+  EXPECT_EQ(AllocationHooks::liveBytes(), live);
   void* empty = AllocBase::_alloc(0);
   EXPECT_NE(empty, nullptr);
   AllocBase::_free(empty);
 }
 
 TEST(AllocBase, AnArrayWhoseByteSizeDoesNotFitIsRefused) {
-  const std::uint64_t calls = AllocBase::allocationCount();
+  const std::uint64_t calls = AllocationHooks::allocationCount();
   EXPECT_EQ(AllocBase::_allocArray(0x80000000u, 2), nullptr);
   EXPECT_EQ(AllocBase::_allocArray(0xFFFFFFFFu, 0xFFFFFFFFu), nullptr);
   EXPECT_EQ(AllocBase::_allocArray(std::uint64_t{1} << 40, 1), nullptr);
-  EXPECT_EQ(AllocBase::allocationCount(), calls);
+  EXPECT_EQ(AllocationHooks::allocationCount(), calls);
 }
 
 TEST(AllocBase, TheHookFailsExactlyTheAllocationItNames) {
@@ -51,25 +51,25 @@ TEST(AllocBase, TheHookFailsExactlyTheAllocationItNames) {
   const Case cases[] = {{1, 1}, {3, 3}, {0, 0}, {5, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
-    AllocBase::failAllocationAfter(c.n);
-    EXPECT_FALSE(AllocBase::failureTriggered());
+    AllocationHooks::failAllocationAfter(c.n);
+    EXPECT_FALSE(AllocationHooks::failureTriggered());
     for (int i = 1; i <= 4; ++i) {
       void* block = AllocBase::_alloc(8);
       EXPECT_EQ(block == nullptr, i == c.failing) << "allocation " << i;
       AllocBase::_free(block);
     }
-    EXPECT_EQ(AllocBase::failureTriggered(), c.failing != 0);
-    AllocBase::failAllocationAfter(0);
+    EXPECT_EQ(AllocationHooks::failureTriggered(), c.failing != 0);
+    AllocationHooks::failAllocationAfter(0);
   }
 }
 
 TEST(AllocBase, AFailedAllocationIsNotCounted) {
-  const std::uint64_t calls = AllocBase::allocationCount();
-  const std::int64_t live = AllocBase::liveBytes();
-  AllocBase::failAllocationAfter(1);
+  const std::uint64_t calls = AllocationHooks::allocationCount();
+  const std::int64_t live = AllocationHooks::liveBytes();
+  AllocationHooks::failAllocationAfter(1);
   EXPECT_EQ(AllocBase::_alloc(64), nullptr);
-  EXPECT_EQ(AllocBase::allocationCount(), calls);
-  EXPECT_EQ(AllocBase::liveBytes(), live);
+  EXPECT_EQ(AllocationHooks::allocationCount(), calls);
+  EXPECT_EQ(AllocationHooks::liveBytes(), live);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ TEST(LibraryIdentifier, AnAddressOutsideEveryLibraryRaisesAndChangesNothing) {
 }
 
 TEST(LibraryRegistration, EveryCallIsRecordedInOrder) {
-  const std::size_t first = CZelLibraryUtils::registrationCount();
+  const std::size_t first = RegistrationLog::registrationCount();
   Array<CZelClassInfo> classes;
   classes.setCount(2);
   classes[0].classTag = "Test.One";
@@ -55,7 +55,7 @@ TEST(LibraryRegistration, EveryCallIsRecordedInOrder) {
   CZelLibraryUtils::RegisterLibraryClasses(classes, "libone.so");
   CZelLibraryUtils::UnregisterLibraryClasses(Array<CZelClassInfo>(), nullptr);
 
-  const auto all = CZelLibraryUtils::registrations();
+  const auto all = RegistrationLog::registrations();
   ASSERT_EQ(all.size(), first + 2);
   EXPECT_TRUE(all[first].registering);
   EXPECT_EQ(all[first].identifier, "libone.so");
@@ -66,19 +66,19 @@ TEST(LibraryRegistration, EveryCallIsRecordedInOrder) {
 }
 
 TEST(LibraryRegistration, AnEntryWithoutAClassTagIsRefused) {
-  const std::size_t first = CZelLibraryUtils::registrationCount();
+  const std::size_t first = RegistrationLog::registrationCount();
   Array<CZelClassInfo> classes;
   classes.setCount(2);
   classes[0].classTag = "Test.One";
   EXPECT_THROW_MESSAGE(CZelLibraryUtils::RegisterLibraryClasses(classes, "libone.so"), Exception,
                        "Class 1 handed over by library \"libone.so\" has no class tag");
-  EXPECT_EQ(CZelLibraryUtils::registrationCount(), first);
+  EXPECT_EQ(RegistrationLog::registrationCount(), first);
 }
 
 TEST(LibraryRegistration, EachComponentMapInitialisationIsCounted) {
-  const int before = CZelLibraryUtils::componentMapInitializations();
+  const int before = RegistrationLog::componentMapInitializations();
   CZelLibraryUtils::InitFactoryComponentMap();
-  EXPECT_EQ(CZelLibraryUtils::componentMapInitializations(), before + 1);
+  EXPECT_EQ(RegistrationLog::componentMapInitializations(), before + 1);
 }
 
 }  // namespace

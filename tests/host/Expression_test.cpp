@@ -231,9 +231,9 @@ TEST_F(ExpressionTest, EvaluationAllocatesNothing) {
     SCOPED_TRACE(text);
     Ptr<iExpression> expression = parse(text);
     ExpressionContext context(nullptr, nullptr, m_properties, nullptr, nullptr);
-    const auto before = AllocBase::allocationCount();
+    const auto before = AllocationHooks::allocationCount();
     EXPECT_TRUE(expression->evaluateCondition(&context));
-    EXPECT_EQ(AllocBase::allocationCount(), before);
+    EXPECT_EQ(AllocationHooks::allocationCount(), before);
   }
 }
 

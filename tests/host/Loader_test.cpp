@@ -42,7 +42,7 @@ class LoaderTest : public ::testing::Test {
 };
 
 TEST_F(LoaderTest, LoadingAttachesAndRegistersAndUnloadingUndoesIt) {
-  const std::size_t first = CZelLibraryUtils::registrationCount();
+  const std::size_t first = RegistrationLog::registrationCount();
   Loader loader;
   loader.load(kWellBehaved);
   ASSERT_TRUE(loader.isLoaded());
@@ -70,7 +70,7 @@ TEST_F(LoaderTest, LoadingAttachesAndRegistersAndUnloadingUndoesIt) {
   EXPECT_EQ(Class::find(kPluginClass), nullptr);
   loader.unload();  // nothing left to unload
 
-  const auto records = CZelLibraryUtils::registrations();
+  const auto records = RegistrationLog::registrations();
   ASSERT_EQ(records.size(), first + 2);
   EXPECT_TRUE(records[first].registering);
   EXPECT_FALSE(records[first + 1].registering);
@@ -164,7 +164,7 @@ std::string hostLibraryPath() {
 TEST_F(LoaderTest, ASecondCopyOfALoadedLibraryIsRefusedBeforeItRegistersAnything) {
   const Loader original(kWellBehaved);
   const Class* originalClass = Class::find(kPluginClass);
-  const std::size_t registrations = CZelLibraryUtils::registrationCount();
+  const std::size_t registrations = RegistrationLog::registrationCount();
   const std::string pluginCopy = m_directory.path("libcopy-of-plugin.so");
   const std::string hostCopy = m_directory.path("libcopy-of-host.so");
   std::filesystem::copy_file(kWellBehaved, pluginCopy);
@@ -200,7 +200,7 @@ TEST_F(LoaderTest, ASecondCopyOfALoadedLibraryIsRefusedBeforeItRegistersAnything
     EXPECT_FALSE(loader.isLoaded());
     // The loaded library's class is the one still known, and the copy registered nothing.
     EXPECT_EQ(Class::find(kPluginClass), originalClass);
-    EXPECT_EQ(CZelLibraryUtils::registrationCount(), registrations);
+    EXPECT_EQ(RegistrationLog::registrationCount(), registrations);
   }
 }
 

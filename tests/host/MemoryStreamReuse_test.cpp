@@ -52,14 +52,14 @@ TEST(MemoryStreamReuseTest, ReuseWithinTheStorageAllocatesNothing) {
   MemoryOutputStream out;
   out.writeBytes(bytes, sizeof bytes);
   MemoryInputStream in(out.getBytes());
-  const auto before = AllocBase::allocationCount();
+  const auto before = AllocationHooks::allocationCount();
   for (int round = 0; round < 3; ++round) {
     out.clear();
     for (unsigned char byte : bytes) out.writeBytes(&byte, 1);
     in.reset(out.getBytes());
     EXPECT_EQ(readAll(in), Bytes(bytes, bytes + sizeof bytes));
   }
-  EXPECT_EQ(AllocBase::allocationCount(), before);
+  EXPECT_EQ(AllocationHooks::allocationCount(), before);
   EXPECT_EQ(written(out), Bytes(bytes, bytes + sizeof bytes));
 }
 

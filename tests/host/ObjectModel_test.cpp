@@ -103,7 +103,7 @@ class Component : public ComponentObject {
 };
 
 TEST(ReferenceCount, ANewObjectCountsZeroUntilTheFirstPtrAndGoesAtZero) {
-  const std::int64_t before = AllocBase::liveBytes();
+  const std::int64_t before = AllocationHooks::liveBytes();
   Counted* object = Counted::newInstance();
   EXPECT_EQ(object->getReferenceCount(), 0);
   EXPECT_EQ(LeakDetector::liveCount("Test.ObjectModel.Counted"), 0);
@@ -116,7 +116,7 @@ TEST(ReferenceCount, ANewObjectCountsZeroUntilTheFirstPtrAndGoesAtZero) {
     EXPECT_EQ(LeakDetector::liveCount("Test.ObjectModel.Counted"), 1);
   }
   EXPECT_EQ(LeakDetector::liveCount("Test.ObjectModel.Counted"), 0);
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
 }
 
 TEST(ReferenceCount, ACopyKeepsItsOwnCount) {
@@ -131,11 +131,11 @@ TEST(ReferenceCount, ACopyKeepsItsOwnCount) {
 }
 
 TEST(ReferenceCount, ObjectsMadeWithNewUseTheHostAllocator) {
-  const std::int64_t before = AllocBase::liveBytes();
+  const std::int64_t before = AllocationHooks::liveBytes();
   Ptr<Component> component(new Component);
-  EXPECT_GE(AllocBase::liveBytes() - before, static_cast<std::int64_t>(sizeof(Component)));
+  EXPECT_GE(AllocationHooks::liveBytes() - before, static_cast<std::int64_t>(sizeof(Component)));
   component = nullptr;
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
 }
 
 TEST(Identity, EachClassAnswersItsOwnTagAndItsBasesTags) {
@@ -203,12 +203,13 @@ TEST(Identity, InterfaceClassesRefuseToBeCreatedOrCloned) {
 }
 
 TEST(Identity, DeleteInstanceReturnsTheStorage) {
-  const std::int64_t before = AllocBase::liveBytes();
+  const std::int64_t before = AllocationHooks::liveBytes();
   Counted* object = Counted::newInstance();
-  EXPECT_EQ(AllocBase::liveBytes() - before, static_cast<std::int64_t>(malloc_usable_size(object)));
+  EXPECT_EQ(AllocationHooks::liveBytes() - before,
+            static_cast<std::int64_t>(malloc_usable_size(object)));
   EXPECT_GE(malloc_usable_size(object), sizeof(Counted));
   object->deleteInstance();
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
 }
 
 TEST(Identity, HeaderOnlyClassesCarryTheWholeIdentity) {
@@ -260,11 +261,11 @@ class FailingConstruction : public ::testing::Test {
 };
 
 TEST_F(FailingConstruction, AHostExceptionFromTheConstructorKeepsItsType) {
-  const std::int64_t before = AllocBase::liveBytes();
+  const std::int64_t before = AllocationHooks::liveBytes();
   s_constructorFailure = Failure::HostException;
   EXPECT_THROW_MESSAGE(Fragile::newInstance(), InvalidIndexException,
                        "Invalid index 7 (largest valid index 3)");
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
 
   s_constructorFailure = Failure::None;
   Ptr<Fragile> original(Fragile::newInstance());
@@ -274,10 +275,10 @@ TEST_F(FailingConstruction, AHostExceptionFromTheConstructorKeepsItsType) {
 }
 
 TEST_F(FailingConstruction, AnyOtherFailureBecomesAHostException) {
-  const std::int64_t before = AllocBase::liveBytes();
+  const std::int64_t before = AllocationHooks::liveBytes();
   s_constructorFailure = Failure::Other;
   EXPECT_THROW_MESSAGE(Fragile::newInstance(), Exception, "Error when calling class constructor.");
-  EXPECT_EQ(AllocBase::liveBytes(), before);
+  EXPECT_EQ(AllocationHooks::liveBytes(), before);
 
   s_constructorFailure = Failure::None;
   Ptr<Fragile> original(Fragile::newInstance());
@@ -288,10 +289,10 @@ TEST_F(FailingConstruction, AnyOtherFailureBecomesAHostException) {
 TEST_F(FailingConstruction, NoStorageRaisesMemoryExceptionForOneObject) {
   const std::string message = "Out of memory: could not allocate 1 elements of " +
                               std::to_string(sizeof(Counted)) + " bytes";
-  AllocBase::failAllocationAfter(1);
+  AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(Counted::newInstance(), MemoryException, message);
   Ptr<Counted> original(Counted::newInstance());
-  AllocBase::failAllocationAfter(1);
+  AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(original->clone(), MemoryException, message);
 }
 

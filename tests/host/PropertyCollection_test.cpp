@@ -134,15 +134,15 @@ TEST_F(PropertyCollectionTest, AFailedSetPropertyLeavesTheCollectionAsItWas) {
   bool succeeded = false;
   for (std::uint64_t n = 1; !succeeded; ++n) {
     SCOPED_TRACE(n);
-    AllocBase::failAllocationAfter(n);
+    AllocationHooks::failAllocationAfter(n);
     try {
       m_collection->setProperty(u"Long name that needs its own storage"_w, DoubleValue(2), false);
       m_collection->setProperty(u"A"_w, u"replacement text"_w, false);
-      succeeded = !AllocBase::failureTriggered();
+      succeeded = !AllocationHooks::failureTriggered();
     } catch (...) {
-      EXPECT_TRUE(AllocBase::failureTriggered());
+      EXPECT_TRUE(AllocationHooks::failureTriggered());
     }
-    AllocBase::failAllocationAfter(0);
+    AllocationHooks::failAllocationAfter(0);
     const Texts now = contents(*m_collection);
     if (succeeded) {
       EXPECT_EQ(now, (Texts{"A=replacement text", "Long name that needs its own storage=2"}));

@@ -306,9 +306,9 @@ TEST(ImageHeaderReading, HugeCountsRunIntoTheEndOfTheStreamNotIntoMemory) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Ptr<TestImage> image(TestImage::named(u"scan"_w));
-    const auto liveBefore = trel::AllocBase::liveBytes();
+    const auto liveBefore = trel::AllocationHooks::liveBytes();
     EXPECT_THROW_MESSAGE(deserialize(*image, c.bytes), trel::Exception, c.message + kWrapLine);
-    EXPECT_LT(trel::AllocBase::liveBytes() - liveBefore, 1024);
+    EXPECT_LT(trel::AllocationHooks::liveBytes() - liveBefore, 1024);
   }
 }
 
@@ -336,11 +336,11 @@ TEST(ImageHeaderErrors, EveryFailureNamesTheImageAndTheOperation) {
 
   // A write error keeps its own type and gains the line.
   trel::MemoryOutputStream out;
-  trel::AllocBase::failAllocationAfter(1);
+  trel::AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(image->serialize(out), trel::MemoryException,
                        "Out of memory: could not allocate 5 elements of 1 bytes\n"
                        "scan::serialize: Travoline exception caught");
-  trel::AllocBase::failAllocationAfter(0);
+  trel::AllocationHooks::failAllocationAfter(0);
 }
 
 }  // namespace

@@ -234,16 +234,16 @@ TEST(AbstractImageSizes, ANegativeCountFailsWithoutTouchingTheArrays) {
 TEST(AbstractImageSizes, GrowthThatFindsNoMemoryNamesTheCapacityAndElementSize) {
   TestImage image;
   image.setNumberOfDimensions(3);
-  trel::AllocBase::failAllocationAfter(1);
+  trel::AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(image.setNumberOfDimensions(6), trel::MemoryException,
                        "Out of memory: could not allocate 10 elements of 4 bytes");
-  trel::AllocBase::failAllocationAfter(0);
+  trel::AllocationHooks::failAllocationAfter(0);
 
   trel::Array<double> spacings = arrayOf({1.0, 2.0});
-  trel::AllocBase::failAllocationAfter(1);
+  trel::AllocationHooks::failAllocationAfter(1);
   EXPECT_THROW_MESSAGE(image.setSpacings(spacings), trel::MemoryException,
                        "Out of memory: could not allocate 5 elements of 8 bytes");
-  trel::AllocBase::failAllocationAfter(0);
+  trel::AllocationHooks::failAllocationAfter(0);
 }
 
 TEST(AbstractImageValidation, BytesPerPixelMustMatchKnownPixelTypes) {

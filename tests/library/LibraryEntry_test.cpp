@@ -16,7 +16,7 @@ namespace {
 
 // The identifier the library gave with its latest registration or unregistration.
 std::string lastIdentifier() {
-  const auto records = CZelLibraryUtils::registrations();
+  const auto records = RegistrationLog::registrations();
   return records.empty() ? std::string("<none>") : records.back().identifier;
 }
 
@@ -91,13 +91,13 @@ TEST(LibraryEntry, DllMainRecordsTheIdentifierOnlyOnProcessAttachWithAModule) {
 }
 
 TEST(LibraryEntry, RegistrationInitialisesTheComponentMapOnceAndHandsOverNoClasses) {
-  const std::size_t first = CZelLibraryUtils::registrationCount();
+  const std::size_t first = RegistrationLog::registrationCount();
   EXPECT_EQ(DllRegisterServer(), 0);
   EXPECT_EQ(DllUnregisterServer(), 0);
   EXPECT_EQ(DllRegisterServer(), 0);
-  EXPECT_EQ(CZelLibraryUtils::componentMapInitializations(), 1);
+  EXPECT_EQ(RegistrationLog::componentMapInitializations(), 1);
 
-  const auto records = CZelLibraryUtils::registrations();
+  const auto records = RegistrationLog::registrations();
   ASSERT_EQ(records.size(), first + 3);
   const bool registering[] = {true, false, true};
   for (std::size_t i = 0; i < 3; ++i) {

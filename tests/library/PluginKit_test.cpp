@@ -72,13 +72,13 @@ TEST_F(PluginKit, TheClassArrayHoldsEveryClassNamedInOrderWithItsClassObject) {
 
 TEST_F(PluginKit, AFailureWhileBuildingTheClassArrayNamesBuildClassArray) {
   Array<CZelClassInfo> classes;
-  AllocBase::failAllocationAfter(1);
+  AllocationHooks::failAllocationAfter(1);
   try {
     threeClasses(classes);
-    AllocBase::failAllocationAfter(0);
+    AllocationHooks::failAllocationAfter(0);
     FAIL() << "building the class array without memory succeeded";
   } catch (const MemoryException& e) {
-    AllocBase::failAllocationAfter(0);
+    AllocationHooks::failAllocationAfter(0);
     const std::string message = e.what();
     const std::string lastLine = "\nBuildClassArray: Travoline exception caught";
     ASSERT_GT(message.size(), lastLine.size());
@@ -89,7 +89,7 @@ TEST_F(PluginKit, AFailureWhileBuildingTheClassArrayNamesBuildClassArray) {
 TEST_F(PluginKit, HandingOverPreparesTheComponentMapOnceAndGivesTheIdentifier) {
   bool componentMapInitialized = false;
   const BaseString<char> identifier("my_module.so");
-  const int before = CZelLibraryUtils::componentMapInitializations();
+  const int before = RegistrationLog::componentMapInitializations();
 
   EXPECT_EQ(plugin::handClassesToHost(&recordHandOver, &threeClasses, identifier,
                                       componentMapInitialized),
@@ -99,7 +99,7 @@ TEST_F(PluginKit, HandingOverPreparesTheComponentMapOnceAndGivesTheIdentifier) {
             0);
 
   EXPECT_TRUE(componentMapInitialized);
-  EXPECT_EQ(CZelLibraryUtils::componentMapInitializations(), before + 1);
+  EXPECT_EQ(RegistrationLog::componentMapInitializations(), before + 1);
   EXPECT_EQ(s_handedOver.calls, 2);
   EXPECT_EQ(s_handedOver.identifier, "my_module.so");
   EXPECT_EQ(s_handedOver.classTags, (std::vector<std::string>{"KorVane.data.OperationInfo",

@@ -298,9 +298,9 @@ TEST(ConfigFileAppend, ExhaustedMemoryStopsTheFileAndKeepsWhatWasAppended) {
   std::uint64_t perLine = 0;
   {
     ManagerList managers;
-    const std::uint64_t before = trel::AllocBase::allocationCount();
+    const std::uint64_t before = trel::AllocationHooks::allocationCount();
     ASSERT_EQ(appendFromFile(oneLine, managers), 0);
-    perLine = trel::AllocBase::allocationCount() - before;
+    perLine = trel::AllocationHooks::allocationCount() - before;
   }
   const struct {
     const char* name;
@@ -319,10 +319,10 @@ TEST(ConfigFileAppend, ExhaustedMemoryStopsTheFileAndKeepsWhatWasAppended) {
     std::FILE* file = std::fopen(
         directory.write("library.cfg", oneLine + "GlobalTwo;LibraryTwo;2;FactoryTwo\n").c_str(),
         "r");
-    trel::AllocBase::failAllocationAfter(c.failingAllocation);
+    trel::AllocationHooks::failAllocationAfter(c.failingAllocation);
     const int status =
         SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(file, managers);
-    trel::AllocBase::failAllocationAfter(0);
+    trel::AllocationHooks::failAllocationAfter(0);
     std::fclose(file);
     EXPECT_EQ(status, c.status);
     EXPECT_EQ(managers.getCount(), c.failingAllocation > perLine ? 1u : 0u);

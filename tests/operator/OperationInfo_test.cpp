@@ -78,7 +78,7 @@ TEST(OperationInfo, CatalogsOfOperationsGrow) {
 }
 
 TEST(OperationInfo, HostCreatesAndDeletesIt) {
-  const std::int64_t liveBytes = trel::AllocBase::liveBytes();
+  const std::int64_t liveBytes = trel::AllocationHooks::liveBytes();
   const trel::Class* cls = trel::Class::find("KorVane.data.OperationInfo");
   ASSERT_NE(cls, nullptr);
   trel::Object* created = cls->createInstance();
@@ -86,7 +86,7 @@ TEST(OperationInfo, HostCreatesAndDeletesIt) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(utf8(info->getDescriptionShortName()), "nothing");
   created->deleteInstance();
-  EXPECT_EQ(trel::AllocBase::liveBytes(), liveBytes);
+  EXPECT_EQ(trel::AllocationHooks::liveBytes(), liveBytes);
 }
 
 }  // namespace

@@ -163,20 +163,20 @@ TEST_F(OperatorFactoryManagerTest, FileThatFailedPartWayIsReadAgainOnTheNextRequ
   std::uint64_t oneLine = 0;
   {
     SingleLibraryFactoryManager::ManagerList loaded;
-    const std::uint64_t before = trel::AllocBase::allocationCount();
+    const std::uint64_t before = trel::AllocationHooks::allocationCount();
     ASSERT_EQ(SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(
                   paths({m_directory.write("probe.cfg", first)}), loaded),
               1);
-    oneLine = trel::AllocBase::allocationCount() - before;
+    oneLine = trel::AllocationHooks::allocationCount() - before;
   }
   configure(first + libraryLine("Filters", kSecond));
   const long managers = liveLibraryManagers();
   for (const std::uint64_t failing : {oneLine + 1, oneLine + 2}) {
     SCOPED_TRACE(failing);
     OperationInfo info(u"Invert"_w, u"Filters"_w, u"1.0"_w);
-    trel::AllocBase::failAllocationAfter(failing);
+    trel::AllocationHooks::failAllocationAfter(failing);
     EXPECT_EQ(m_manager.constructOperator(info), nullptr);
-    trel::AllocBase::failAllocationAfter(0);
+    trel::AllocationHooks::failAllocationAfter(0);
     EXPECT_EQ(liveLibraryManagers(), managers);
   }
   EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");

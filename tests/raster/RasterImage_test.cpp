@@ -290,9 +290,9 @@ TEST(RasterImage, AllocatesPixelsForWhatTheHeaderDescribes) {
     EXPECT_FALSE(other->hasPixelData());
   }
   // Without storage the old pixels stay.
-  AllocBase::failAllocationAfter(1);
+  AllocationHooks::failAllocationAfter(1);
   EXPECT_FALSE(image->allocatePixelData());
-  AllocBase::failAllocationAfter(0);
+  AllocationHooks::failAllocationAfter(0);
   EXPECT_EQ(image->getPixelValue(2, 1, 0), 513.0);
 }
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "host/core/AllocBase.h"
 #include "host/core/Exception.h"
 #include "host/core/LeakDetector.h"
+#include "tests/support/HostHooks.h"
 
 namespace trel::test {
 
@@ -22,7 +22,7 @@ struct Footprint {
   std::map<std::string, long> liveObjects;
 
   static Footprint now() {
-    Footprint footprint{trel::AllocBase::liveBytes(), trel::LeakDetector::snapshot()};
+    Footprint footprint{trel::AllocationHooks::liveBytes(), trel::LeakDetector::snapshot()};
     // A name first used during a run shows up with 0 afterwards; 0 and absent mean the same.
     std::erase_if(footprint.liveObjects, [](const auto& entry) { return entry.second == 0; });
     return footprint;
@@ -72,14 +72,14 @@ struct ArmedRun {
 /// Runs `body` with the `k`-th allocation from now failing (1 = the first it makes).
 inline ArmedRun runFailingAllocation(std::uint64_t k, const std::function<void()>& body) {
   ArmedRun run;
-  trel::AllocBase::failAllocationAfter(k);
+  trel::AllocationHooks::failAllocationAfter(k);
   try {
     body();
   } catch (...) {
     run.error = std::current_exception();
   }
-  run.failed = trel::AllocBase::failureTriggered();
-  trel::AllocBase::failAllocationAfter(0);
+  run.failed = trel::AllocationHooks::failureTriggered();
+  trel::AllocationHooks::failAllocationAfter(0);
   return run;
 }
 

@@ -1,4 +1,5 @@
-// What every test uses: the exact-message exception assertion and 16-bit text helpers.
+// What every test uses: the exact-message exception assertion, 16-bit text helpers and the
+// host's observation hooks.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include "containers/BaseString.h"
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
+#include "tests/support/HostHooks.h"
 
 namespace trel::test {
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "host/classes/Class.h"
+#include "host/classes/internal/ClassRegistry.h"
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
 
@@ -155,11 +156,11 @@ void refuseSecondDefinitions(const char* path) {
   }
 }
 
-ClassRegistrationWatch::ClassRegistrationWatch() : m_before(Class::registeredObjects()) {}
+ClassRegistrationWatch::ClassRegistrationWatch() : m_before(registeredClassObjects()) {}
 
 std::vector<Class*> ClassRegistrationWatch::newRegistrations() const {
   std::vector<Class*> added;
-  for (Class* object : Class::registeredObjects()) {
+  for (Class* object : registeredClassObjects()) {
     if (std::find(m_before.begin(), m_before.end(), object) == m_before.end()) {
       added.push_back(object);
     }
@@ -168,7 +169,7 @@ std::vector<Class*> ClassRegistrationWatch::newRegistrations() const {
 }
 
 const char* ClassRegistrationWatch::firstSharedName(const std::vector<Class*>& added) {
-  const std::vector<Class*> all = Class::registeredObjects();
+  const std::vector<Class*> all = registeredClassObjects();
   for (Class* object : added) {
     const char* name = object->getTag().getText();
     const auto holders = std::count_if(all.begin(), all.end(), [&](Class* other) {
