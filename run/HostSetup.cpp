@@ -31,12 +31,14 @@ const std::string* finalValue(const std::vector<Assignment>& globals, const std:
 }
 
 std::vector<std::string> librariesToLoad(const HostOptions& options, const BundledFiles& files,
-                                         std::vector<std::string>& notes) {
+                                         std::vector<std::string>& notes,
+                                         std::vector<std::string>* searched) {
   std::vector<std::string> libraries{files.imagingLibrary};
   std::vector<std::string> folders = options.pluginFolders;
   folders.insert(folders.end(), options.pluginPath.begin(), options.pluginPath.end());
   const PluginSearch search = searchPlugins(folders, files.plugins);
   libraries.insert(libraries.end(), search.modules.begin(), search.modules.end());
+  if (searched != nullptr) *searched = search.modules;
   notes.insert(notes.end(), search.notes.begin(), search.notes.end());
   for (const std::string& library : options.libraries) libraries.push_back(libraryPath(library));
   return libraries;

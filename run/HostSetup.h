@@ -27,9 +27,11 @@ struct HostOptions {
 };
 
 /// The libraries to load, in order: the imaging library, the modules of the plug-in folders
-/// and the bundled plug-ins (PluginSearch), then --library. `notes` receives what was skipped.
+/// and the bundled plug-ins (PluginSearch), then --library. `notes` receives what was skipped;
+/// `searched`, when given, the modules that were found in folders rather than named.
 std::vector<std::string> librariesToLoad(const HostOptions& options, const BundledFiles& files,
-                                         std::vector<std::string>& notes);
+                                         std::vector<std::string>& notes,
+                                         std::vector<std::string>* searched = nullptr);
 
 /// Global names and values are bytes: the host holds them one unit per byte, as the factory reads
 /// configuration files and narrows paths, so that every path reaches the factory unchanged.

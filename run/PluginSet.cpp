@@ -5,10 +5,12 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "host/classes/Class.h"
 #include "operator/OperatorFactory.h"
+#include "run/PluginProbe.h"
 
 namespace trel::run {
 
@@ -42,6 +44,13 @@ PluginSet::~PluginSet() {
 bool PluginSet::load(const std::string& path) {
   LoadedLibrary library;
   library.path = path;
+  if (const std::optional<std::string> trial = probePlugin(path)) {
+    library.error = "Library " + path + " " + *trial +
+                    "; it was not loaded: rebuild the module, or remove it from where it is loaded";
+    library.failedTrial = true;
+    m_libraries.push_back(library);
+    return false;
+  }
   const Registry before = registry();
   auto loader = std::make_unique<Loader>();
   try {

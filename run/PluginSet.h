@@ -19,6 +19,9 @@ struct LoadedLibrary {
   std::string identifier;
   /// The loader's message when the library did not load.
   std::string error;
+  /// It took down the helper process it was tried in first (crashed, aborted, exited or threw
+  /// while loading), so it was never loaded into this process.
+  bool failedTrial = false;
   /// The class names the library registered while it loaded, in name order.
   std::vector<std::string> classes;
 };
@@ -31,7 +34,8 @@ class PluginSet {
   /// Unloads what is still loaded, as unloadAll does.
   ~PluginSet();
 
-  /// Loads the library; false, with the loader's message kept, when it does not load.
+  /// Tries the library in a helper process, then loads it; false, with the loader's message (or
+  /// what became of the helper) kept, when it does not load.
   bool load(const std::string& path);
   const std::vector<LoadedLibrary>& libraries() const { return m_libraries; }
   /// One line for each class name that a library registered again after an earlier one had:

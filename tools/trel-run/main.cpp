@@ -1,5 +1,6 @@
 // trel-run: the host process stand-in. Loads the imaging library and the plug-ins, configures
 // the host globals, runs one component over data records made from image files, and reports.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -45,12 +46,19 @@ std::map<std::string, long> liveLeakDetectors() {
   return live;
 }
 
+// A module found in a folder that takes its trial process down is passed over with a warning,
+// so that one broken plug-in does not stop every run; one named by --library is an error.
 void loadLibraries(PluginSet& plugins, const RunOptions& options, const BundledFiles& files) {
   std::vector<std::string> notes;
-  const std::vector<std::string> libraries = librariesToLoad(options.host, files, notes);
+  std::vector<std::string> searched;
+  const std::vector<std::string> libraries = librariesToLoad(options.host, files, notes, &searched);
   for (const std::string& note : notes) printError(kName, "note: " + note);
   for (const std::string& path : libraries) {
-    if (!plugins.load(path)) throw InputError(plugins.libraries().back().error);
+    if (plugins.load(path)) continue;
+    const LoadedLibrary& failed = plugins.libraries().back();
+    const bool found = std::find(searched.begin(), searched.end(), path) != searched.end();
+    if (!failed.failedTrial || !found) throw InputError(failed.error);
+    printError(kName, "warning: " + failed.error);
   }
 }
 
