@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   trel::MemoryInputStream again(once);
   copy->deserialize(again);
   fuzz::check(again.getRemaining() == 0, "the written header was not read to its end");
+  fuzz::check(copy->hasSameHeader(*image), "the header written reads back as another header");
   fuzz::check(fuzz::sameBytes(written(*copy), once),
               "a header does not survive writing and reading");
   return 0;

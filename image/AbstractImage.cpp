@@ -1,13 +1,53 @@
-// The image header: accessors, the rules that tie width, height and depth to the sizes, and the
-// two states a header starts from.
+// The image header: accessors, the rules that tie width, height and depth to the sizes, the
+// two states a header starts from, and the whole-record copy and comparison.
 #include "image/AbstractImage.h"
 
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+#include "host/core/Exception.h"
 #include "host/io/qzFile.h"
 #include "image/PixelTypes.h"
 
 namespace {
 
 const unsigned short* const kNoObjectName = nullptr;
+
+using trel::imaging::HeaderField;
+
+template <class T>
+void setField(T& member, int value) {
+  member = static_cast<T>(value);
+}
+template <class E>
+void setField(trel::Array<E>& member, int) {
+  member.emptyAndRelease();
+}
+
+/// Equal values; two NaNs are the same spacing, as a header written and read back keeps one.
+template <class T>
+bool sameValue(const T& a, const T& b) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+  } else {
+    return a == b;
+  }
+}
+template <class E>
+bool sameValue(const trel::Array<E>& a, const trel::Array<E>& b) {
+  return a.getCount() == b.getCount() &&
+         std::equal(a.begin(), a.end(), b.begin(),
+                    [](const E& x, const E& y) { return sameValue(x, y); });
+}
+
+/// Room for the source's elements, so that assigning them afterwards cannot fail.
+template <class T>
+void makeRoom(T&, const T&) {}
+template <class E>
+void makeRoom(trel::Array<E>& target, const trel::Array<E>& source) {
+  target.grow(source.getCount());
+}
 
 /// Empties `target` down to no storage, then appends the source's elements one by one.
 template <class E>
@@ -22,37 +62,18 @@ TREL_INTERFACE_IDENTITY(AbstractImage, "AbstractImage")
 TREL_SEEK_IDENTITY(AbstractImage, BaseImage)
 
 AbstractImage::AbstractImage() {
+  resetHeader();
   s_instanceLeakDetector.Add(this, kNoObjectName);
 }
 
-AbstractImage::AbstractImage(const AbstractImage& other)
-    : trel::CountedObject(),
-      BaseImage(other),
-      m_headerFlag(other.m_headerFlag),
-      m_bitsPerPixel(other.m_bitsPerPixel),
-      m_bytesPerPixel(other.m_bytesPerPixel),
-      m_byteAlignment(other.m_byteAlignment),
-      m_rowWidth(other.m_rowWidth),
-      m_pixelType(other.m_pixelType),
-      m_colorSpaceType(other.m_colorSpaceType),
-      m_numberOfDimensions(other.m_numberOfDimensions),
-      m_sizes(other.m_sizes),
-      m_spacings(other.m_spacings) {
+AbstractImage::AbstractImage(const AbstractImage& other) : trel::CountedObject(), BaseImage(other) {
+  copyHeaderFields(other);
   s_instanceLeakDetector.Add(this, kNoObjectName);
 }
 
 AbstractImage& AbstractImage::operator=(const AbstractImage& other) {
   BaseImage::operator=(other);
-  m_headerFlag = other.m_headerFlag;
-  m_bitsPerPixel = other.m_bitsPerPixel;
-  m_bytesPerPixel = other.m_bytesPerPixel;
-  m_byteAlignment = other.m_byteAlignment;
-  m_rowWidth = other.m_rowWidth;
-  m_pixelType = other.m_pixelType;
-  m_colorSpaceType = other.m_colorSpaceType;
-  m_numberOfDimensions = other.m_numberOfDimensions;
-  m_sizes = other.m_sizes;
-  m_spacings = other.m_spacings;
+  copyHeaderFields(other);
   return *this;
 }
 
@@ -182,16 +203,44 @@ void AbstractImage::setColorSpaceType(const ColorSpaceType& type) {
 }
 
 void AbstractImage::clearDataMembers() {
-  m_headerFlag = false;
-  m_bitsPerPixel = 0;
-  m_bytesPerPixel = 0;
-  m_byteAlignment = 1;
-  m_rowWidth = 0;
-  m_pixelType = PIXEL_TYPE_UNKNOWN;
-  m_colorSpaceType = COLOR_SPACE_UNSPECIFIED;
-  m_numberOfDimensions = 0;
-  m_sizes.emptyAndRelease();
-  m_spacings.emptyAndRelease();
+  updateHeaderFields(
+      [](const HeaderField& field, auto& member) { setField(member, field.cleared); });
+}
+
+void AbstractImage::resetHeader() {
+  updateHeaderFields(
+      [](const HeaderField& field, auto& member) { setField(member, field.constructed); });
+}
+
+void AbstractImage::copyHeaderFields(const AbstractImage& source) {
+  if (&source == this) return;
+  auto room = [](const HeaderField&, auto& mine, const auto& theirs) { makeRoom(mine, theirs); };
+  forEachHeaderField(room, *this, source);
+  auto copy = [](const HeaderField&, auto& mine, const auto& theirs) { mine = theirs; };
+  forEachHeaderField(copy, *this, source);
+}
+
+bool AbstractImage::hasSameHeader(const AbstractImage& other) const {
+  bool same = true;
+  auto compare = [&](const HeaderField&, const auto& mine, const auto& theirs) {
+    same = same && sameValue(mine, theirs);
+  };
+  forEachHeaderField(compare, *this, other);
+  return same;
+}
+
+void AbstractImage::copyHeader(const BaseImage* source) {
+  const AbstractImage* image = source != nullptr ? source->as<AbstractImage>() : nullptr;
+  if (image == nullptr) {
+    throw trel::Exception("%hs::copyHeader: the source is not a %hs", getClassTag().getText(),
+                          Tag.getText());
+  }
+  copyHeaderFields(*image);
+}
+
+bool AbstractImage::hasSameGeometry(const BaseImage* other) const {
+  return other != nullptr && other->getWidth() == getWidth() && other->getHeight() == getHeight() &&
+         other->getDepth() == getDepth();
 }
 
 // Clear never ends the image it runs on. One that someone besides its parent holds leaves its

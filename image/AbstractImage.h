@@ -8,6 +8,7 @@
 #include "host/core/LeakDetector.h"
 #include "host/io/ByteStream.h"
 #include "image/BaseImage.h"
+#include "image/HeaderField.h"
 #include "image/ImagingExport.h"
 #include "image/PixelDataType.h"
 
@@ -66,6 +67,23 @@ class TREL_IMAGING_API AbstractImage : public BaseImage {
   /// Header flag false, byte alignment 1, everything else 0 and both arrays released.
   void clearDataMembers() override;
 
+  /// Calls `visit(field, member)` for each header member in the order of the serialized form,
+  /// `field` being its HeaderField: the one list of the header's fields, which copying,
+  /// clearing, comparing, serialization and the tools' text forms all go through.
+  template <class Visit>
+  void visitHeaderFields(Visit&& visit) const {
+    forEachHeaderField(visit, *this);
+  }
+  /// True when both headers hold the same fields; NaN spacings on both sides count as the same.
+  bool hasSameHeader(const AbstractImage& other) const;
+
+  /// Concrete classes provide these and may call the bodies given here. copyHeader copies the
+  /// whole header of an AbstractImage, header flag included, and raises for a null source or one
+  /// of another kind; a failure leaves this header as it was.
+  void copyHeader(const BaseImage* source) override = 0;
+  /// Same width, height and depth; false for a null image.
+  bool hasSameGeometry(const BaseImage* other) const override = 0;
+
   /// Concrete classes provide Clear and call this body, before or after their own members: it
   /// drops the image's children and property collection and keeps the header. The image
   /// outlives the call: one held only by its parent stays its child, one held elsewhere too
@@ -79,16 +97,45 @@ class TREL_IMAGING_API AbstractImage : public BaseImage {
   static trel::LeakDetector s_instanceLeakDetector;
 
  protected:
+  /// visitHeaderFields with the members writable, for concrete classes that store fields as
+  /// they come.
+  template <class Visit>
+  void updateHeaderFields(Visit&& visit) {
+    forEachHeaderField(visit, *this);
+  }
+  /// Copies every field of `source`'s header, the flag too; a failure leaves this one as it was.
+  void copyHeaderFields(const AbstractImage& source);
+  /// Returns the header to its state after construction, both arrays released.
+  void resetHeader();
+
   /// Kept, copied and serialized, never interpreted here: its meaning is the concrete class's.
-  bool m_headerFlag = true;
-  int m_bitsPerPixel = 0;
-  int m_bytesPerPixel = 0;
-  int m_byteAlignment = 0;
-  int m_rowWidth = 0;
-  PixelDataType m_pixelType = PIXEL_TYPE_UNKNOWN;
-  ColorSpaceType m_colorSpaceType = COLOR_SPACE_UNSPECIFIED;
-  int m_numberOfDimensions = 0;
+  bool m_headerFlag{};
+  int m_bitsPerPixel{};
+  int m_bytesPerPixel{};
+  int m_byteAlignment{};
+  int m_rowWidth{};
+  PixelDataType m_pixelType{};
+  ColorSpaceType m_colorSpaceType{};
+  int m_numberOfDimensions{};
   /// Entry 0 is the width, 1 the height, 2 the depth.
   trel::Array<int> m_sizes;
   trel::Array<double> m_spacings;
+
+ private:
+  /// The header's fields, each with its facts, in the order of the serialized form: calls
+  /// `visit(field, images.member...)` once per field, for one image or a pair.
+  template <class Visit, class... Images>
+  static void forEachHeaderField(Visit& visit, Images&... images) {
+    using trel::imaging::HeaderField;
+    visit(HeaderField{"headerFlag", 1, 0}, images.m_headerFlag...);
+    visit(HeaderField{"bitsPerPixel"}, images.m_bitsPerPixel...);
+    visit(HeaderField{"bytesPerPixel"}, images.m_bytesPerPixel...);
+    visit(HeaderField{"byteAlignment", 0, 1}, images.m_byteAlignment...);
+    visit(HeaderField{"rowWidth"}, images.m_rowWidth...);
+    visit(HeaderField{"pixelType"}, images.m_pixelType...);
+    visit(HeaderField{"colorSpaceType"}, images.m_colorSpaceType...);
+    visit(HeaderField{"numberOfDimensions"}, images.m_numberOfDimensions...);
+    visit(HeaderField{"sizes"}, images.m_sizes...);
+    visit(HeaderField{"spacings"}, images.m_spacings...);
+  }
 };

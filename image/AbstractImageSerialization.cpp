@@ -1,6 +1,7 @@
 // The image header on the host's byte streams: the flag byte, seven compact integers, then the
 // sizes and the spacings, each array led by its count. Errors name the image and the operation.
 #include <cstring>
+#include <type_traits>
 
 #include "host/core/ExceptionWrapping.h"
 #include "host/io/CompactCodec.h"
@@ -42,36 +43,61 @@ void readElements(trel::Array<E>& target, int count, ReadElement&& readElement) 
   for (int index = 1; index < count; ++index) target.append(readElement());
 }
 
+// One overload per kind of field: the flag byte, a compact integer (the two enumerations by
+// their values), and an array led by its count.
+void writeField(trel::iByteOutputStream& stream, bool flag) {
+  trel::compact::writeBool(stream, flag);
+}
+void writeField(trel::iByteOutputStream& stream, int value) {
+  trel::compact::writeInt(stream, value);
+}
+template <class Enum>
+requires std::is_enum_v<Enum>
+void writeField(trel::iByteOutputStream& stream, Enum value) {
+  trel::compact::writeInt(stream, static_cast<int>(value));
+}
+void writeField(trel::iByteOutputStream& stream, const trel::Array<int>& sizes) {
+  trel::compact::writeInt(stream, static_cast<int>(sizes.getCount()));
+  for (int size : sizes) trel::compact::writeInt(stream, size);
+}
+void writeField(trel::iByteOutputStream& stream, const trel::Array<double>& spacings) {
+  trel::compact::writeInt(stream, static_cast<int>(spacings.getCount()));
+  for (double spacing : spacings) trel::compact::writeReal(stream, spacing);
+}
+
+void readField(trel::iByteInputStream& stream, bool& flag) {
+  flag = trel::compact::readBool(stream);
+}
+void readField(trel::iByteInputStream& stream, int& value) {
+  value = trel::compact::readInt(stream);
+}
+template <class Enum>
+requires std::is_enum_v<Enum>
+void readField(trel::iByteInputStream& stream, Enum& value) {
+  value = static_cast<Enum>(trel::compact::readInt(stream));
+}
+void readField(trel::iByteInputStream& stream, trel::Array<int>& sizes) {
+  readElements(sizes, trel::compact::readInt(stream),
+               [&] { return trel::compact::readInt(stream); });
+}
+void readField(trel::iByteInputStream& stream, trel::Array<double>& spacings) {
+  readElements(spacings, trel::compact::readInt(stream),
+               [&] { return trel::compact::readReal(stream); });
+}
+
 }  // namespace
 
 void AbstractImage::serialize(trel::iByteOutputStream& stream) const {
   wrapImage(*this, u"serialize"_w, [&] {
-    namespace compact = trel::compact;
-    compact::writeBool(stream, m_headerFlag);
-    for (int field : {m_bitsPerPixel, m_bytesPerPixel, m_byteAlignment, m_rowWidth,
-                      static_cast<int>(m_pixelType), static_cast<int>(m_colorSpaceType),
-                      m_numberOfDimensions}) {
-      compact::writeInt(stream, field);
-    }
-    compact::writeInt(stream, static_cast<int>(m_sizes.getCount()));
-    for (int size : m_sizes) compact::writeInt(stream, size);
-    compact::writeInt(stream, static_cast<int>(m_spacings.getCount()));
-    for (double spacing : m_spacings) compact::writeReal(stream, spacing);
+    visitHeaderFields(
+        [&](const trel::imaging::HeaderField&, const auto& member) { writeField(stream, member); });
   });
 }
 
+// Each field is stored as soon as it is read, so that a failure keeps the ones read before it.
 void AbstractImage::deserialize(trel::iByteInputStream& stream) {
   wrapImage(*this, u"deserialize"_w, [&] {
-    namespace compact = trel::compact;
-    m_headerFlag = compact::readBool(stream);
-    m_bitsPerPixel = compact::readInt(stream);
-    m_bytesPerPixel = compact::readInt(stream);
-    m_byteAlignment = compact::readInt(stream);
-    m_rowWidth = compact::readInt(stream);
-    m_pixelType = static_cast<PixelDataType>(compact::readInt(stream));
-    m_colorSpaceType = static_cast<ColorSpaceType>(compact::readInt(stream));
-    m_numberOfDimensions = compact::readInt(stream);
-    readElements(m_sizes, compact::readInt(stream), [&] { return compact::readInt(stream); });
-    readElements(m_spacings, compact::readInt(stream), [&] { return compact::readReal(stream); });
+    updateHeaderFields(
+        [&](const trel::imaging::HeaderField&, auto& member) { readField(stream, member); });
   });
 }

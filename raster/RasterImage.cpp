@@ -270,20 +270,7 @@ void RasterImage::fillPixelData(double value) {
 }
 
 void RasterImage::copyHeader(const BaseImage* source) {
-  if (source == nullptr) throw trel::Exception(u"RasterImage::copyHeader: no source image"_w);
-  if (source == this) return;
-  trel::Array<int> sizes = source->getSizes();
-  trel::Array<double> spacings = source->getSpacings();
-  if (const RasterImage* raster = source->as<RasterImage>()) m_headerFlag = raster->m_headerFlag;
-  m_bitsPerPixel = source->getBitsPerPixel();
-  m_bytesPerPixel = source->getBytesPerPixel();
-  m_byteAlignment = source->getByteAlignment();
-  m_rowWidth = source->getRowWidth();
-  m_pixelType = source->getPixelType();
-  m_colorSpaceType = source->getColorSpaceType();
-  m_numberOfDimensions = source->getNumberOfDimensions();
-  m_sizes = std::move(sizes);
-  m_spacings = std::move(spacings);
+  AbstractImage::copyHeader(source);
 }
 
 void RasterImage::copyPixelData(const BaseImage* source) {
@@ -293,8 +280,7 @@ void RasterImage::copyPixelData(const BaseImage* source) {
 }
 
 bool RasterImage::hasSameGeometry(const BaseImage* other) const {
-  return other != nullptr && other->getWidth() == getWidth() && other->getHeight() == getHeight() &&
-         other->getDepth() == getDepth();
+  return AbstractImage::hasSameGeometry(other);
 }
 
 BaseImage* RasterImage::createCompatibleImage() const {
@@ -331,9 +317,7 @@ void RasterImage::Clear() {
 }
 
 void RasterImage::OnActivate() {
-  clearDataMembers();
-  m_headerFlag = true;
-  m_byteAlignment = 0;
+  resetHeader();
 }
 
 // Clear comes last: an image that only its parent held goes with it.

@@ -78,7 +78,7 @@ class TREL_RASTER_API RasterImage : public AbstractImage {
   void setPixelValue(double value, unsigned int x, unsigned int y, unsigned int z) override;
   void fillPixelData(double value) override;
 
-  /// Copies the header of any image (the header flag only from another RasterImage).
+  /// Copies the header of another image, header flag included.
   void copyHeader(const BaseImage* source) override;
   /// Copies the pixels and their layout of another RasterImage; any other source raises.
   void copyPixelData(const BaseImage* source) override;

@@ -1,26 +1,10 @@
-// The tools' own concrete image: nothing but the header, whose ten fields it reads and writes
+// The tools' own concrete image: nothing but the header, whose fields it lets the tools write
 // directly, as reading a serialized header stores them. It holds no pixels.
 #pragma once
-
-#include <vector>
 
 #include "image/AbstractImage.h"
 
 namespace trel::run {
-
-/// The ten fields of an image header, with the pixel type and colour space as plain integers.
-struct HeaderFields {
-  bool headerFlag = false;
-  int bitsPerPixel = 0;
-  int bytesPerPixel = 0;
-  int byteAlignment = 0;
-  int rowWidth = 0;
-  int pixelType = 0;
-  int colorSpaceType = 0;
-  int numberOfDimensions = 0;
-  std::vector<int> sizes;
-  std::vector<double> spacings;
-};
 
 class HeaderImage : public AbstractImage {
  public:
@@ -29,9 +13,12 @@ class HeaderImage : public AbstractImage {
   HeaderImage& operator=(const HeaderImage&) = delete;
   ~HeaderImage() override = default;
 
-  HeaderFields getFields() const;
-  /// Stores every field as it is: the arrays are not brought to the number of dimensions.
-  void setFields(const HeaderFields& fields);
+  /// visitHeaderFields with the members writable: a field is stored as it is given, the arrays
+  /// not brought to the number of dimensions.
+  template <class Visit>
+  void updateFields(Visit&& visit) {
+    updateHeaderFields(visit);
+  }
 
   /// "HeaderImage": the class part of the error lines that serialization adds.
   const unsigned short* getName() const override;

@@ -2,16 +2,18 @@
 // show the header of every image node.
 #pragma once
 
+#include "containers/Ptr.h"
+#include "image/AbstractImage.h"
 #include "run/HeaderImage.h"
 #include "run/Json.h"
 
 namespace trel::run {
 
-/// {"headerFlag": bool, the seven integers, "sizes": [...], "spacings": [...], "bytesRead": n}.
-Json headerJson(const HeaderFields& fields, unsigned int bytesRead);
+/// Every header field under its name, in the header's order, then "bytesRead": n.
+Json headerJson(const AbstractImage& header, unsigned int bytesRead);
 
 /// The header of an image as its serialized form reads back: written with the image header's
 /// own serialization and read into a HeaderImage. `bytes` receives the length of that form.
-HeaderFields headerOf(const AbstractImage& image, unsigned int& bytes);
+Ptr<HeaderImage> headerOf(const AbstractImage& image, unsigned int& bytes);
 
 }  // namespace trel::run

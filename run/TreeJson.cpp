@@ -48,15 +48,15 @@ std::string valueText(const Value& value) {
 
 std::string headerSummary(const AbstractImage& image) {
   unsigned int bytes = 0;
-  const HeaderFields header = headerOf(image, bytes);
+  const Ptr<HeaderImage> header = headerOf(image, bytes);
   std::string sizes;
-  for (int size : header.sizes) {
+  for (int size : header->getSizes()) {
     if (!sizes.empty()) sizes += 'x';
     sizes += std::to_string(size);
   }
   return " image " + (sizes.empty() ? std::string("without sizes") : sizes) + ", pixel type " +
-         std::to_string(header.pixelType) + " (" +
-         imaging::pixelTypeFacts(static_cast<PixelDataType>(header.pixelType)).name + ")";
+         std::to_string(header->getPixelType()) + " (" +
+         imaging::pixelTypeFacts(header->getPixelType()).name + ")";
 }
 
 }  // namespace
@@ -71,8 +71,8 @@ Json nodeJson(const iNode& node) {
   }
   if (const AbstractImage* image = node.as<AbstractImage>()) {
     unsigned int bytes = 0;
-    const HeaderFields header = headerOf(*image, bytes);
-    json["image"] = headerJson(header, bytes);
+    const Ptr<HeaderImage> header = headerOf(*image, bytes);
+    json["image"] = headerJson(*header, bytes);
   }
   Json properties = Json::object();
   Json textBytes = Json::object();

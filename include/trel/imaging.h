@@ -10,6 +10,7 @@
 #include "globals/GlobalImageStore.h"
 #include "image/AbstractImage.h"
 #include "image/BaseImage.h"
+#include "image/HeaderField.h"
 #include "image/ImagingExport.h"
 #include "image/ImagingNames.h"
 #include "image/NodeImpl.h"

@@ -3,6 +3,8 @@
 #include "image/AbstractImage.h"
 
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,116 @@ TEST(AbstractImageCopy, AssignmentTakesTheNodeDataAndTheHeader) {
   target = same;
   expectFilledHeader(target);
   EXPECT_EQ(target.getNumberOfChildren(), 1u);
+}
+
+TEST(AbstractImageCopy, CopyHeaderTakesTheWholeHeaderWithTheFlagAndNoNodeData) {
+  TestImage source;
+  source.setName(u"source"_w);
+  source.getProperties()->setProperty(u"Width"_w, u"512"_w, false);
+  fillHeader(source);
+  source.setHeaderFlag(false);
+  // Three dimensions over two sizes: copied as they are, not brought to the dimensions.
+  source.setSizes(arrayOf({512, 256}));
+
+  TestImage target;
+  target.setSpacings(arrayOf({9.0, 9.0, 9.0, 9.0, 9.0, 9.0, 9.0}));
+  target.copyHeader(&source);
+  EXPECT_FALSE(target.getHeaderFlag());
+  EXPECT_EQ(target.getNumberOfDimensions(), 3);
+  EXPECT_EQ(elements(target.getSizes()), (std::vector<int>{512, 256}));
+  EXPECT_EQ(elements(target.getSpacings()), (std::vector<double>{0.5, 0.25, 2.0}));
+  EXPECT_TRUE(target.hasSameHeader(source));
+  EXPECT_EQ(target.getName(), nullptr);
+  EXPECT_FALSE(target.hasProperties());
+
+  target.copyHeader(&target);
+  EXPECT_TRUE(target.hasSameHeader(source));
+}
+
+TEST(AbstractImageCopy, CopyHeaderRefusesANullSourceAndKeepsTheHeader) {
+  TestImage target;
+  fillHeader(target);
+  EXPECT_THROW_MESSAGE(
+      target.copyHeader(nullptr), trel::Exception,
+      "KorVane.data.TestImage::copyHeader: the source is not a KorVane.data.AbstractImage");
+  expectFilledHeader(target);
+}
+
+TEST(AbstractImageCompare, EveryFieldTakesPartInTheComparison) {
+  const struct {
+    const char* change;
+    std::function<void(TestImage&)> apply;
+  } cases[] = {
+      {"header flag", [](TestImage& i) { i.setHeaderFlag(false); }},
+      {"bits per pixel", [](TestImage& i) { i.setBitsPerPixel(8); }},
+      {"bytes per pixel", [](TestImage& i) { i.setBytesPerPixel(1); }},
+      {"byte alignment", [](TestImage& i) { i.setByteAlignment(4); }},
+      {"row width", [](TestImage& i) { i.setRowWidth(512); }},
+      {"pixel type", [](TestImage& i) { i.setPixelType(PIXEL_TYPE_SHORT); }},
+      {"colour space", [](TestImage& i) { i.setColorSpaceType(static_cast<ColorSpaceType>(4)); }},
+      {"number of dimensions", [](TestImage& i) { i.setNumberOfDimensions(2); }},
+      {"one size", [](TestImage& i) { i.setSize(257, 1); }},
+      {"a size more",
+       [](TestImage& i) {
+         i.setSizes(arrayOf({512, 256, 8, 1}));
+       }},
+      {"one spacing", [](TestImage& i) { i.setSpacing(0.75, 2); }},
+      {"a spacing less",
+       [](TestImage& i) {
+         i.setSpacings(arrayOf({0.5, 0.25}));
+       }},
+  };
+  TestImage reference;
+  fillHeader(reference);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    TestImage changed;
+    fillHeader(changed);
+    ASSERT_TRUE(changed.hasSameHeader(reference));
+    c.apply(changed);
+    EXPECT_FALSE(changed.hasSameHeader(reference));
+    EXPECT_FALSE(reference.hasSameHeader(changed));
+  }
+}
+
+TEST(AbstractImageCompare, SpacingsCompareByValueWithNaNEqualToNaN) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  TestImage a;
+  TestImage b;
+  a.setSpacings(arrayOf({nan, -0.0}));
+  b.setSpacings(arrayOf({nan, 0.0}));
+  EXPECT_TRUE(a.hasSameHeader(b));
+  b.setSpacings(arrayOf({1.0, 0.0}));
+  EXPECT_FALSE(a.hasSameHeader(b));
+}
+
+TEST(AbstractImageGeometry, SameWidthHeightAndDepth) {
+  TestImage image;
+  image.setNumberOfDimensions(3);
+  image.setSizes(arrayOf({4, 3, 2}));
+  const struct {
+    const char* other;
+    std::vector<int> sizes;
+    int dimensions;
+    bool same;
+  } cases[] = {
+      {"the same sizes", {4, 3, 2}, 3, true},
+      {"another width", {5, 3, 2}, 3, false},
+      {"another height", {4, 2, 2}, 3, false},
+      {"another depth", {4, 3, 1}, 3, false},
+      {"two dimensions, so depth 1", {4, 3, 2}, 2, false},
+      {"a missing depth reads as 1", {4, 3}, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.other);
+    TestImage other;
+    other.setNumberOfDimensions(c.dimensions);
+    trel::Array<int> sizes;
+    for (int size : c.sizes) sizes.append(size);
+    other.setSizes(sizes);
+    EXPECT_EQ(image.hasSameGeometry(&other), c.same);
+  }
+  EXPECT_FALSE(image.hasSameGeometry(nullptr));
 }
 
 TEST(AbstractImageClear, DetachesAndDropsChildrenAndPropertiesButKeepsTheHeader) {

@@ -374,8 +374,9 @@ TEST(RasterImage, HeaderAndPixelCopiesBetweenImages) {
   EXPECT_EQ(target->getPixelValue(2, 1, 0), 0.0);
   EXPECT_THROW_MESSAGE(target->copyPixelData(nullptr), Exception,
                        "RasterImage::copyPixelData: the source is not an Example.RasterImage");
-  EXPECT_THROW_MESSAGE(target->copyHeader(nullptr), Exception,
-                       "RasterImage::copyHeader: no source image");
+  EXPECT_THROW_MESSAGE(
+      target->copyHeader(nullptr), Exception,
+      "Example.RasterImage::copyHeader: the source is not a KorVane.data.AbstractImage");
 }
 
 TEST(RasterImage, ClearDropsNodeDataAndKeepsThePicture) {

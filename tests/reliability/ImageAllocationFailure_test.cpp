@@ -121,6 +121,31 @@ TEST(HeaderAllocationFailure, EveryFailedGrowthIsAWrappedMemoryExceptionAfterThe
   EXPECT_EQ(allocations, std::size(growths));
 }
 
+TEST(HeaderAllocationFailure, AFailedHeaderCopyLeavesTheTargetAsItWas) {
+  Ptr<TestImage> source(TestImage::named(u"source"_w));
+  source->setHeaderFlag(false);
+  source->setPixelType(PIXEL_TYPE_FLOAT);
+  source->setNumberOfDimensions(3);
+  source->setSizes(arrayOf<int>({640, 480, 3, 2, 1, 9}));
+  source->setSpacings(arrayOf<double>({1.0, 0.5, 0.25, 2.0, 4.0, 8.0}));
+  const unsigned int allocations = sweepAllocations([&](std::uint64_t k) {
+    Ptr<TestImage> target(TestImage::named(u"target"_w));
+    target->setSizes(arrayOf<int>({7}));
+    target->setSpacings(arrayOf<double>({7.0}));
+    const std::string before = headerOf(*target);
+    const ArmedRun run = runFailingAllocation(k, [&] { target->copyHeader(source.get()); });
+    if (run.failed) {
+      EXPECT_TRUE(endedInMemoryFailure(run));
+      EXPECT_EQ(headerOf(*target), before);
+    } else {
+      EXPECT_FALSE(run.error) << run.message();
+      EXPECT_TRUE(target->hasSameHeader(*source));
+    }
+    return run.failed;
+  });
+  EXPECT_EQ(allocations, 2u) << "one growth for each array";
+}
+
 /// Three trees for the child operations: an image "parent" with children c0 to c4 (its child
 /// list at full capacity), a plain node "other" with the child "moved", and a lone node "fresh".
 struct Forest {

@@ -5,15 +5,13 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 #include <limits>
-#include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace trel::tools {
-
-using trel::run::HeaderFields;
 
 namespace {
 
@@ -86,50 +84,52 @@ std::vector<T> parseList(std::string_view text, Parse&& parse) {
   }
 }
 
-using Setter = std::function<void(HeaderFields&, std::string_view)>;
-
-Setter integerField(int HeaderFields::*member) {
-  return [member](HeaderFields& fields, std::string_view value) {
-    fields.*member = parseInteger(value);
-  };
+void parseInto(bool& flag, std::string_view text) {
+  flag = parseFlag(text);
+}
+void parseInto(int& value, std::string_view text) {
+  value = parseInteger(text);
+}
+template <class Enum>
+requires std::is_enum_v<Enum>
+void parseInto(Enum& value, std::string_view text) {
+  value = static_cast<Enum>(parseInteger(text));
+}
+template <class E, class Parse>
+void parseInto(Array<E>& items, std::string_view text, Parse&& parse) {
+  const std::vector<E> parsed = parseList<E>(text, parse);
+  items.emptyAndRelease();
+  for (const E& item : parsed) items.append(item);
+}
+void parseInto(Array<int>& sizes, std::string_view text) {
+  parseInto(sizes, text, parseInteger);
+}
+void parseInto(Array<double>& spacings, std::string_view text) {
+  parseInto(spacings, text, parseReal);
 }
 
-const std::map<std::string, Setter, std::less<>>& setters() {
-  static const std::map<std::string, Setter, std::less<>> table = {
-      {"headerFlag", [](HeaderFields& f, std::string_view v) { f.headerFlag = parseFlag(v); }},
-      {"bitsPerPixel", integerField(&HeaderFields::bitsPerPixel)},
-      {"bytesPerPixel", integerField(&HeaderFields::bytesPerPixel)},
-      {"byteAlignment", integerField(&HeaderFields::byteAlignment)},
-      {"rowWidth", integerField(&HeaderFields::rowWidth)},
-      {"pixelType", integerField(&HeaderFields::pixelType)},
-      {"colorSpaceType", integerField(&HeaderFields::colorSpaceType)},
-      {"numberOfDimensions", integerField(&HeaderFields::numberOfDimensions)},
-      {"sizes",
-       [](HeaderFields& f, std::string_view v) { f.sizes = parseList<int>(v, parseInteger); }},
-      {"spacings",
-       [](HeaderFields& f, std::string_view v) { f.spacings = parseList<double>(v, parseReal); }},
-  };
-  return table;
-}
-
-void applyLine(std::string_view line, HeaderFields& fields) {
+void applyLine(std::string_view line, run::HeaderImage& image) {
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) throw BadValue("expected name=value");
   const std::string_view name = trimmed(line.substr(0, equals));
-  const auto setter = setters().find(name);
-  if (setter == setters().end()) throw BadValue("unknown name " + quoted(name));
-  setter->second(fields, line.substr(equals + 1));
+  bool known = false;
+  image.updateFields([&](const imaging::HeaderField& field, auto& member) {
+    if (known || name != field.name) return;
+    parseInto(member, line.substr(equals + 1));
+    known = true;
+  });
+  if (!known) throw BadValue("unknown name " + quoted(name));
 }
 
 }  // namespace
 
-void applyHeaderText(std::istream& input, HeaderFields& fields) {
+void applyHeaderText(std::istream& input, run::HeaderImage& image) {
   std::string line;
   for (int number = 1; std::getline(input, line); ++number) {
     const std::string_view content = trimmed(line);
     if (content.empty() || content.front() == '#') continue;
     try {
-      applyLine(content, fields);
+      applyLine(content, image);
     } catch (const BadValue& e) {
       throw HeaderTextError("line " + std::to_string(number) + " (" + quoted(content) +
                             "): " + e.what());

@@ -15,8 +15,9 @@ class HeaderTextError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-/// Applies every line of `input` to `fields`, in order; a name given twice takes its last value.
-/// Blanks around names, values and list items are ignored.
-void applyHeaderText(std::istream& input, run::HeaderFields& fields);
+/// Applies every line of `input` to the header of `image`, in order, each name being that of a
+/// header field; a name given twice takes its last value. Blanks around names, values and list
+/// items are ignored.
+void applyHeaderText(std::istream& input, run::HeaderImage& image);
 
 }  // namespace trel::tools

@@ -23,7 +23,6 @@ namespace {
 using namespace trel::tools;
 
 using trel::run::formatJson;
-using trel::run::HeaderFields;
 using trel::run::HeaderImage;
 using trel::run::headerJson;
 
@@ -98,14 +97,12 @@ std::string decodeRefusal(const trel::Array<unsigned char>& bytes) {
 
 int encode(const Options& options) {
   const trel::Ptr<HeaderImage> image(new HeaderImage());
-  HeaderFields fields = image->getFields();
   try {
-    applyHeaderText(std::cin, fields);
+    applyHeaderText(std::cin, *image);
   } catch (const HeaderTextError& e) {
     printError(kName, e.what());
     return EXIT_USAGE;
   }
-  image->setFields(fields);
   const trel::Ptr<trel::MemoryOutputStream> stream(new trel::MemoryOutputStream());
   image->serialize(*stream);
   const trel::Array<unsigned char>& bytes = stream->getBytes();
@@ -195,7 +192,7 @@ int decode(const Options& options) {
     printError(kName, e.what());
     return EXIT_USAGE;
   }
-  std::fputs(formatJson(headerJson(image->getFields(), decoded.bytesRead)).c_str(), stdout);
+  std::fputs(formatJson(headerJson(*image, decoded.bytesRead)).c_str(), stdout);
   return decoded.status;
 }
 
