@@ -7,6 +7,7 @@
 
 #include "containers/Ptr.h"
 #include "host/classes/ComponentObject.h"
+#include "host/core/Exception.h"
 #include "host/properties/CPropertyCollection.h"
 #include "host/run/DataRecord.h"
 #include "host/run/RunContext.h"
@@ -21,6 +22,8 @@ struct RecordOutcome {
   /// The exception's message when building, processing or writing the record raised.
   bool failed = false;
   std::string error;
+  /// The error as it was raised, without the lines of the levels that wrapped it.
+  std::string cause;
   /// The image files written for the record, in the order they were written.
   std::vector<std::string> written;
 };
@@ -65,9 +68,14 @@ RecordOutcome Pipeline::process(Build&& build, After&& afterProcessing) {
     outcome.record = new DataRecord(build().get());
     processRecord(*outcome.record);
     afterProcessing(*outcome.record, outcome);
+  } catch (const Exception& e) {
+    outcome.failed = true;
+    outcome.error = e.what();
+    outcome.cause = e.cause();
   } catch (const std::exception& e) {
     outcome.failed = true;
     outcome.error = e.what();
+    outcome.cause = outcome.error;
   }
   return outcome;
 }

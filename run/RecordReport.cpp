@@ -65,8 +65,11 @@ RecordReport renderRecord(ReportFormat format, const RecordSpec& spec,
   report.failed =
       outcome.failed || record == nullptr || !record->hasOutcome() || record->getOutcome() != 1;
   if (report.failed) {
-    report.problem = "record " + std::to_string(spec.index) + " (" + displayName(spec.source) +
-                     "): " + (outcome.failed ? escapedBytes(outcome.error) : outcomeText(record));
+    const std::string what =
+        "record " + std::to_string(spec.index) + " (" + displayName(spec.source) + "): ";
+    report.problem = what + (outcome.failed ? escapedBytes(outcome.error) : outcomeText(record));
+    report.problemInBrief =
+        what + (outcome.failed ? escapedBytes(outcome.cause) : outcomeText(record));
   }
   switch (format) {
     case ReportFormat::Text:

@@ -19,6 +19,8 @@ struct RecordReport {
   bool failed = false;
   /// For a failed record, what standard error says about it: "record N (SOURCE): WHAT".
   std::string problem;
+  /// The same with only the error's cause, without the lines of the levels that wrapped it.
+  std::string problemInBrief;
   bool changedGlobals = false;
   /// The text block (Text) or the line (JsonLines), ready to write.
   std::string text;

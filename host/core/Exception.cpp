@@ -120,6 +120,7 @@ Exception::Exception(const unsigned short* fmt, ...) {
   va_start(args, fmt);
   setMessage(formatWide(fmt, args));
   va_end(args);
+  m_cause = m_utf8;
 }
 
 Exception::Exception(const char* fmt, ...) {
@@ -127,10 +128,12 @@ Exception::Exception(const char* fmt, ...) {
   va_start(args, fmt);
   setMessage(formatNarrow(fmt, args));
   va_end(args);
+  m_cause = m_utf8;
 }
 
 Exception::Exception(FromText, std::vector<unsigned short> message) {
   setMessage(std::move(message));
+  m_cause = m_utf8;
 }
 
 Exception::Exception(const Exception& other) = default;

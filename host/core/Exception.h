@@ -34,6 +34,9 @@ class TREL_HOST_API Exception : public std::exception {
   const unsigned short* getMessage() const { return m_message.data(); }
   /// The whole message as UTF-8.
   const char* what() const noexcept override { return m_utf8.c_str(); }
+  /// The message as it was raised, as UTF-8, without the lines the levels that wrapped it
+  /// appended: what went wrong, where what() also says through which calls.
+  const std::string& cause() const noexcept { return m_cause; }
 
  protected:
   struct FromText {};
@@ -44,6 +47,7 @@ class TREL_HOST_API Exception : public std::exception {
 
   std::vector<unsigned short> m_message;
   std::string m_utf8;
+  std::string m_cause;
 };
 
 /// Storage could not be had: the element count asked for and the element size. Both are sizes,

@@ -49,6 +49,35 @@ TEST(ExceptionWrapping, EachFormNamesItsContextForEveryKindOfFailure) {
   }
 }
 
+TEST(ExceptionWrapping, TheCauseIsTheMessageAsRaisedThroughEveryLevelAndCopy) {
+  const struct {
+    const char* name;
+    std::function<void()> raise;
+    const char* cause;
+  } cases[] = {
+      {"two levels", [] { inSingleForm([] { inClassForm([] { throw Exception("inner"); }); }); },
+       "inner"},
+      {"a subclass", [] { inClassForm([] { throw InvalidIndexException(4, 1); }); },
+       "Invalid index 4 (largest valid index 1)"},
+      {"a cause of two lines", [] { inClassForm([] { throw Exception("first\nsecond"); }); },
+       "first\nsecond"},
+      {"an allocation failure", [] { inClassForm([] { throw std::bad_alloc(); }); },
+       "Image::read: Out of memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.raise();
+      FAIL() << "did not throw";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.cause(), c.cause);
+      const Exception copy(e);
+      EXPECT_EQ(copy.cause(), c.cause);
+      EXPECT_EQ(std::string(e.what()).rfind(c.cause, 0), 0u) << "what() starts with the cause";
+    }
+  }
+}
+
 TEST(ExceptionWrapping, AHostExceptionKeepsItsTypeAndValues) {
   try {
     inClassForm([] { throw InvalidIndexException(4, 1); });

@@ -90,8 +90,8 @@ TEST(ComponentParameters, TrelRunWarnsAndStrictRefuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<std::string> args{"--param", "Implementation=Example Operators", "--param",
-                                  "Input Image Tag=scan1"};
+    std::vector<std::string> args{"--quiet", "--param", "Implementation=Example Operators",
+                                  "--param", "Input Image Tag=scan1"};
     for (const std::string& parameter : c.parameters) {
       args.push_back("--param");
       args.push_back(parameter);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/TempDirectory.h"
@@ -28,9 +29,8 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
   const std::string unterminated =
       directory.write("unterminated.cfg", "Library;Example Operators;1.0;No.Such.Factory");
   const std::string construct =
-      "trel-run: Failed to construct operator [Invert] in libType[Example Operators]." + kTrailer;
-  const std::string configure =
-      "trel-run: Error configuring the 'ImagingOperator Factory' RC[-4]." + kTrailer;
+      "trel-run: Failed to construct operator [Invert] in libType[Example Operators].";
+  const std::string configure = "trel-run: Error configuring the 'ImagingOperator Factory' RC[-4].";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -39,7 +39,7 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
   } cases[] = {
       {"a library name no line gives",
        {"--param", "Implementation=Example Operator"},
-       "trel-run: Failed to construct operator [Invert] in libType[Example Operator]." + kTrailer,
+       "trel-run: Failed to construct operator [Invert] in libType[Example Operator].",
        {"no configured library is named \"Example Operator\"; configured: \"Example Operators\" (",
         "the closest name is \"Example Operators\""}},
       {"a factory class no module registers",
@@ -72,24 +72,30 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
         " (the global /korvane/imaging/Imaging_MasterFactory_ConfigPath) did not open: No such "
         "file or directory"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    // A later --param of the same name replaces this one.
-    std::vector<std::string> args{"--param", "Implementation=Example Operators",
-                                  "--param", "Input Image Tag=scan1",
-                                  "--param", "Output Behavior=Create Sibling Image"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    args.push_back(tools::SampleImages + "/scan1.png");
-    const ToolResult result = runTool(tools::Run, args);
-    EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err.substr(0, c.message.size()), c.message) << result.err;
-    std::size_t from = c.message.size();
-    for (const std::string& why : c.why) {
-      const std::size_t at = result.err.find("  why: " + why, from);
-      EXPECT_NE(at, std::string::npos) << why << "\nin:\n" << result.err;
-      if (at != std::string::npos) from = at;
+  // The levels that wrapped the message add their lines only under --verbose.
+  for (const auto& [verbose, trailer] :
+       {std::pair<bool, std::string>{false, "\n"}, std::pair<bool, std::string>{true, kTrailer}}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (verbose ? ", --verbose" : ""));
+      const std::string message = c.message + trailer;
+      // A later --param of the same name replaces this one.
+      std::vector<std::string> args{"--param", "Implementation=Example Operators",
+                                    "--param", "Input Image Tag=scan1",
+                                    "--param", "Output Behavior=Create Sibling Image"};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      if (verbose) args.push_back("--verbose");
+      args.push_back(tools::SampleImages + "/scan1.png");
+      const ToolResult result = runTool(tools::Run, args);
+      EXPECT_EQ(result.status, 2);
+      EXPECT_EQ(result.err.substr(0, message.size()), message) << result.err;
+      std::size_t from = message.size();
+      for (const std::string& why : c.why) {
+        const std::size_t at = result.err.find("  why: " + why, from);
+        EXPECT_NE(at, std::string::npos) << why << "\nin:\n" << result.err;
+        if (at != std::string::npos) from = at;
+      }
+      EXPECT_EQ(result.out, "");
     }
-    EXPECT_EQ(result.out, "");
   }
 }
 

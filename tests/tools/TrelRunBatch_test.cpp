@@ -127,7 +127,8 @@ TEST_F(TrelRunBatch, EveryRecordWithoutSuccessExitsOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.outcome);
-    const ToolResult result = recordComponent({"--param", "Outcome=" + c.outcome, image});
+    const ToolResult result =
+        recordComponent({"--quiet", "--param", "Outcome=" + c.outcome, image});
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out.rfind("record 0 (" + image + "): " + c.text + "\n", 0), 0u) << result.out;
     EXPECT_EQ(result.err,
@@ -199,9 +200,12 @@ TEST_F(TrelRunBatch, ProgressLinesOnRequest) {
   const std::string records = directory.write("records.txt", mixedRecords(5));
   const ToolResult result = invert({"--progress", "--records", records});
   const std::vector<std::string> lines = linesOf(result.err);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back().rfind("trel-run: 5 of 5 records, ", 0), 0u) << result.err;
-  EXPECT_NE(lines.back().find(" records/s, 2 failed"), std::string::npos) << result.err;
+  ASSERT_GE(lines.size(), 2u);
+  const std::string& last = lines[lines.size() - 2];
+  EXPECT_EQ(last.rfind("trel-run: 5 of 5 records, ", 0), 0u) << result.err;
+  EXPECT_NE(last.find(" records/s, 2 failed"), std::string::npos) << result.err;
+  EXPECT_EQ(lines.back().rfind("trel-run: 5 records, 3 succeeded, 2 failed, ", 0), 0u)
+      << "the summary comes after the progress";
 }
 
 TEST_F(TrelRunBatch, WarnsWhenARecordChangesTheGlobalsOfOneWorker) {

@@ -70,6 +70,11 @@ std::string runUsage() {
              "  --progress            progress lines on standard error (on a terminal one line "
              "is kept\n"
              "                        up to date without this option)\n"
+             "  --quiet               no notes on the parameters trel-run supplies and no "
+             "summary line\n"
+             "                        after the text report\n"
+             "  --verbose             an error on standard error also says through which calls "
+             "it came\n"
              "  --help                print this text\n"
              "  --version             print the version\n") +
          kHostOptionsUsage +
@@ -167,6 +172,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   std::string shard;
   app.add_option("--shard", shard);
   app.add_flag("--progress", options.progressLines);
+  app.add_flag("--verbose", options.verbose);
+  app.add_flag("--quiet", options.quiet);
   app.add_option("--help-component", options.helpComponent)
       ->each(refuseEmpty("--help-component needs a class name"));
   app.add_flag("--strict", options.strict);

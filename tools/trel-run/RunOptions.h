@@ -38,6 +38,10 @@ struct RunOptions {
   run::Shard shard;
   /// --progress: plain progress lines even when standard error is no terminal.
   bool progressLines = false;
+  /// --quiet: no notes on the parameters supplied and no summary line on standard error.
+  bool quiet = false;
+  /// --verbose: an error on standard error with the lines of every level that wrapped it.
+  bool verbose = false;
 };
 
 /// Raises UsageError for bad usage and HelpRequested for --help.

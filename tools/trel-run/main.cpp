@@ -74,14 +74,16 @@ int printComponentHelp(const std::string& className, const std::vector<Assignmen
 /// Adds to `parameters` every required one the run leaves out that can be supplied safely, with
 /// a note each, and says which ones only the user can give; false when any is missing.
 bool completeParameters(const std::string& component, const std::vector<Assignment>& globals,
-                        std::vector<Assignment>& parameters) {
+                        bool quiet, std::vector<Assignment>& parameters) {
   const auto declared = declaredParameters(component);
   if (!declared) return true;
   const RequiredParameters required =
       checkRequiredParameters(*declared, parameters, configuredLibraryNames(globals));
   for (const SuppliedParameter& supplied : required.supplied) {
-    printError(kName, "note: " + paramOption(supplied.name, supplied.value) + " (" +
-                          supplied.reason + ")");
+    if (!quiet) {
+      printError(kName, "note: " + paramOption(supplied.name, supplied.value) + " (" +
+                            supplied.reason + ")");
+    }
     parameters.emplace_back(supplied.name, supplied.value);
   }
   for (const MissingParameter& missing : required.missing) {
@@ -137,7 +139,8 @@ Pipelines startPipelines(const RunOptions& options, const std::vector<Assignment
     for (const auto& pipeline : pipelines) pipeline->initialize(options.component);
   } catch (const trel::Exception& e) {
     finalizeQuietly(pipelines);
-    throw InputError(withDiagnosis(e.what(), diagnoseInitialisation(e.what(), globals)));
+    throw InputError(withDiagnosis(options.verbose ? e.what() : e.cause(),
+                                   diagnoseInitialisation(e.what(), globals)));
   } catch (...) {
     finalizeQuietly(pipelines);
     throw;
@@ -179,7 +182,7 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
       ++run.summary.records;
       ++(record.failed ? run.summary.failed : run.summary.succeeded);
       run.lastWorker = done.worker;
-      if (record.failed) progress.message(record.problem);
+      if (record.failed) progress.message(options.verbose ? record.problem : record.problemInBrief);
       if (record.changedGlobals) {
         progress.message("record " + std::to_string(record.index) +
                          " changed the globals: with --jobs above 1, the records after it may "
@@ -198,6 +201,13 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
   return run;
 }
 
+/// The last line of a text report, on standard error so that the report stays as it was.
+void printSummary(const RunSummary& summary) {
+  std::fprintf(stderr, "%s: %zu record%s, %zu succeeded, %zu failed, %.2f seconds\n", kName,
+               summary.records, summary.records == 1 ? "" : "s", summary.succeeded, summary.failed,
+               summary.seconds);
+}
+
 int run(const RunOptions& options) {
   const BundledFiles files = findBundledFiles();
   RecordSource source(options.records, options.recordsFile, options.rootImage, options.shard);
@@ -208,7 +218,7 @@ int run(const RunOptions& options) {
   checkConfigurationFiles(globals);
   if (!options.helpComponent.empty()) return printComponentHelp(options.helpComponent, globals);
   std::vector<Assignment> parameters = options.parameters;
-  if (!completeParameters(options.component, globals, parameters)) return EXIT_USAGE;
+  if (!completeParameters(options.component, globals, options.quiet, parameters)) return EXIT_USAGE;
   warnAboutParameters(options, parameters);
   int status = EXIT_DONE;
   std::unique_ptr<ReportFile> output;
@@ -245,6 +255,7 @@ int run(const RunOptions& options) {
     printError(kName, outputProblem);
     status = status == EXIT_DONE ? EXIT_FAILED : status;
   }
+  if (options.format == ReportFormat::Text && !options.quiet) printSummary(summary);
   return status;
 }
 
