@@ -154,6 +154,13 @@ TEST(TrelConfigCheck, ExplainsWhatTheReaderDoesToNulBytesAndLongLines) {
                                "only the characters before it, and the 35 bytes from the NUL on "
                                "are lost\n");
 
+  // A last line that ends in a lone CR has no NUL byte to note.
+  const std::string carriageReturn =
+      directory.write("cr.cfg", "abcdefghijklmnopqrstuvwxyz;b;c;d\r");
+  const ToolResult crResult = configCheck({carriageReturn});
+  EXPECT_EQ(crResult.status, 0);
+  EXPECT_EQ(crResult.err, "");
+
   // 2046 characters fill one piece; the rest of the line is a piece of its own.
   const std::string longLine = std::string(2100, 'a') + ";b;c;d\n";
   const std::string longFile =
