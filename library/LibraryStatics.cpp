@@ -51,7 +51,7 @@ trel::LeakDetector OperationInfo::s_instanceLeakDetector(u"OperationInfo"_w, fal
 #include "operator/OperatorFactoryManager.h"
 #include "operator/internal/FactoryState.h"
 TREL_CLASS_STATICS(OperatorFactory, "KorVane.data.OperatorFactory")
-std::atomic<OperatorFactory*> OperatorFactory::m_pOperatorFactoryManager{nullptr};
+OperatorFactory* OperatorFactory::m_pOperatorFactoryManager = nullptr;
 OperatorFactoryManager s_operatorFactoryManager;
 const trel::BaseString<unsigned short> s_masterFactoryGlobalVarName(
     u"/korvane/imaging/Imaging_MasterFactory_ConfigPath"_w);
@@ -60,7 +60,7 @@ const trel::BaseString<unsigned short> s_masterFactoryGlobalVarName(
 TREL_CLASS_STATICS(OperatorFactoryManager, "KorVane.data.OperatorFactoryManager")
 trel::Mutex FactoryState::s_lock;
 trel::Mutex FactoryState::s_configuring;
-FactoryState::PathList FactoryState::s_configFilePaths;
+OperatorFactory::PathList OperatorFactoryManager::m_operatorFactoryConfigFilePaths;
 std::vector<FactoryState::Creation> FactoryState::s_creations;
 
 // SingleLibraryFactoryManager, then s_libraryIdentifier with the entry points. The library hands

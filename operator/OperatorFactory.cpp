@@ -2,6 +2,8 @@
 // host globals.
 #include "operator/OperatorFactory.h"
 
+#include <mutex>
+
 #include "host/run/GlobalText.h"
 #include "operator/FactoryStatus.h"
 #include "operator/OperatorFactoryManager.h"
@@ -62,16 +64,21 @@ int OperatorFactory::getOperatorCatalog(trel::Array<OperationInfo>& catalog) {
   return processManager().getOperatorCatalog(catalog);
 }
 
+// Threads that run their first static operation at once set the pointer once between them and
+// read it only after that; a caller that put null back later gets the process's manager again.
 bool OperatorFactory::ensureFactoryManagerConstructed() {
-  if (m_pOperatorFactoryManager.load(std::memory_order_acquire) == nullptr) {
-    m_pOperatorFactoryManager.store(&s_operatorFactoryManager, std::memory_order_release);
-  }
+  static std::once_flag s_first;
+  const auto setWhenNull = [] {
+    if (m_pOperatorFactoryManager == nullptr) m_pOperatorFactoryManager = &s_operatorFactoryManager;
+  };
+  std::call_once(s_first, setWhenNull);
+  setWhenNull();
   return true;
 }
 
 OperatorFactory& OperatorFactory::processManager() {
   ensureFactoryManagerConstructed();
-  return *m_pOperatorFactoryManager.load(std::memory_order_acquire);
+  return *m_pOperatorFactoryManager;
 }
 
 bool OperatorFactory::holdsConfigFilePaths(const OperatorFactory& manager) {

@@ -3,8 +3,6 @@
 // library name.
 #pragma once
 
-#include <atomic>
-
 #include "containers/Array.h"
 #include "containers/BaseString.h"
 #include "containers/Ptr.h"
@@ -53,8 +51,9 @@ class TREL_IMAGING_API OperatorFactory : public BaseOperatorFactory {
   /// Stores the paths unless some are stored already: 0, or -1 changing nothing.
   static int setOperatorFactoryConfigFilePaths(const PathList& paths);
 
-  /// The manager the static operations use: the process-wide one, once any of them has run.
-  static std::atomic<OperatorFactory*> m_pOperatorFactoryManager;
+  /// The manager the static operations use: null until the first of them sets it to the
+  /// process-wide one. That first setting is made once for all threads.
+  static OperatorFactory* m_pOperatorFactoryManager;
 
  private:
   static bool ensureFactoryManagerConstructed();

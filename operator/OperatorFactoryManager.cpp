@@ -8,17 +8,21 @@
 TREL_INSTANTIABLE_IDENTITY(OperatorFactoryManager, "OperatorFactoryManager")
 TREL_SEEK_IDENTITY(OperatorFactoryManager, OperatorFactory)
 
-OperatorFactoryManager::OperatorFactoryManager() : m_state(std::make_unique<FactoryState>()) {}
+OperatorFactoryManager::OperatorFactoryManager() = default;
 
 OperatorFactoryManager::OperatorFactoryManager(const OperatorFactoryManager& that)
-    : OperatorFactory(that), m_state(std::make_unique<FactoryState>(*that.m_state)) {}
+    : OperatorFactory(that) {
+  FactoryState::shareLibraryManagers(*this, that);
+}
 
 OperatorFactoryManager& OperatorFactoryManager::operator=(const OperatorFactoryManager& that) {
-  *m_state = *that.m_state;
+  FactoryState::shareLibraryManagers(*this, that);
   return *this;
 }
 
-OperatorFactoryManager::~OperatorFactoryManager() = default;
+OperatorFactoryManager::~OperatorFactoryManager() {
+  FactoryState::releaseLibraryManagers(*this);
+}
 
 int OperatorFactoryManager::getOperatorCatalog(trel::Array<OperationInfo>&) {
   return FactoryStatus::kCatalogNotOffered;
@@ -35,7 +39,7 @@ int OperatorFactoryManager::setManagersConfigFilePaths(const PathList& paths) {
 }
 
 void OperatorFactoryManager::releaseLibraryManagers() {
-  m_state->releaseLibraryManagers();
+  FactoryState::releaseLibraryManagers(*this);
 }
 
 bool OperatorFactoryManager::sameLibraryName(const WideString& configured,
@@ -45,7 +49,7 @@ bool OperatorFactoryManager::sameLibraryName(const WideString& configured,
 }
 
 BaseOperator* OperatorFactoryManager::constructOperator(OperationInfo& info) {
-  const SingleLibraryFactoryManager::ManagerList& managers = m_state->libraryManagers();
+  const SingleLibraryFactoryManager::ManagerList& managers = FactoryState::libraryManagers(*this);
   if (managers.isEmpty()) return nullptr;
   const WideString requested = info.getLibraryAuthorName();
   for (const trel::Ptr<SingleLibraryFactoryManager>& manager : managers) {

@@ -3,8 +3,6 @@
 // and dispatches requests to them in configuration order.
 #pragma once
 
-#include <memory>
-
 #include "operator/OperatorFactory.h"
 #include "operator/SingleLibraryFactoryManager.h"
 
@@ -15,9 +13,10 @@ class TREL_IMAGING_API OperatorFactoryManager : public OperatorFactory {
 
   /// No library managers, not initialised.
   OperatorFactoryManager();
-  /// Shares the library managers, loaded or not.
+  /// Shares the library managers, loaded or not, and copies the flag.
   OperatorFactoryManager(const OperatorFactoryManager& that);
   OperatorFactoryManager& operator=(const OperatorFactoryManager& that);
+  /// Clears the flag and releases the library managers.
   ~OperatorFactoryManager() override;
 
   /// -444: the catalog is not offered; `catalog` is left as it was.
@@ -36,10 +35,16 @@ class TREL_IMAGING_API OperatorFactoryManager : public OperatorFactory {
   /// every manager object.
   int setManagersConfigFilePaths(const PathList& paths) override;
 
- private:
-  static bool sameLibraryName(const WideString& configured, const WideString& requested);
+  // The state below is read and changed under the factory's lock, through FactoryState.
+  /// The library managers, in configuration order.
+  trel::Array<trel::Ptr<SingleLibraryFactoryManager>> m_libraryManagers;
+  /// True once the library managers were loaded.
+  bool m_initialized = false;
+  /// The library configuration paths: one list per process, empty at start, set once.
+  static PathList m_operatorFactoryConfigFilePaths;
 
-  /// The library managers, with the process's paths and the locks, kept out of the installed
-  /// headers.
-  std::unique_ptr<FactoryState> m_state;
+ private:
+  friend class FactoryState;
+
+  static bool sameLibraryName(const WideString& configured, const WideString& requested);
 };

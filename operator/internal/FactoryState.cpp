@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/core/Exception.h"
+#include "operator/OperatorFactoryManager.h"
 
 namespace {
 
@@ -20,73 +21,79 @@ std::condition_variable_any& creationEnded() {
 
 }  // namespace
 
-FactoryState::FactoryState(const FactoryState& other) {
-  const trel::MutexLock lock(s_lock);
-  m_libraryManagers = other.m_libraryManagers;
-  m_initialized.store(other.m_initialized.load(std::memory_order_acquire),
-                      std::memory_order_release);
+FactoryState::PathList& FactoryState::configFilePathsHeld() {
+  return OperatorFactoryManager::m_operatorFactoryConfigFilePaths;
+}
+
+FactoryState::ManagerList& FactoryState::managersHeld(OperatorFactoryManager& manager) {
+  return manager.m_libraryManagers;
+}
+
+const FactoryState::ManagerList& FactoryState::managersHeld(const OperatorFactoryManager& manager) {
+  return manager.m_libraryManagers;
+}
+
+bool& FactoryState::initializedHeld(OperatorFactoryManager& manager) {
+  return manager.m_initialized;
+}
+
+bool FactoryState::initializedHeld(const OperatorFactoryManager& manager) {
+  return manager.m_initialized;
 }
 
 // The old managers are dropped after the lock is given back: their factories are plug-in code.
-FactoryState& FactoryState::operator=(const FactoryState& other) {
-  if (this == &other) return *this;
+void FactoryState::shareLibraryManagers(OperatorFactoryManager& to,
+                                        const OperatorFactoryManager& from) {
+  if (&to == &from) return;
   ManagerList old;
-  {
-    const trel::MutexLock lock(s_lock);
-    ManagerList shared(other.m_libraryManagers);
-    old = std::exchange(m_libraryManagers, std::move(shared));
-    m_initialized.store(other.m_initialized.load(std::memory_order_acquire),
-                        std::memory_order_release);
-  }
-  return *this;
-}
-
-FactoryState::~FactoryState() {
-  releaseLibraryManagers();
+  const trel::MutexLock lock(s_lock);
+  ManagerList shared(managersHeld(from));
+  old = std::exchange(managersHeld(to), std::move(shared));
+  initializedHeld(to) = initializedHeld(from);
 }
 
 FactoryState::PathList FactoryState::configFilePaths() {
   const trel::MutexLock lock(s_lock);
-  return s_configFilePaths;
+  return configFilePathsHeld();
 }
 
 bool FactoryState::storeConfigFilePaths(const PathList& paths) {
   const trel::MutexLock lock(s_lock);
-  if (!s_configFilePaths.isEmpty()) return false;
-  s_configFilePaths = paths;
+  if (!configFilePathsHeld().isEmpty()) return false;
+  configFilePathsHeld() = paths;
   return true;
 }
 
 void FactoryState::forgetConfigFilePaths() {
   const trel::MutexLock lock(s_lock);
-  s_configFilePaths.emptyAndRelease();
+  configFilePathsHeld().emptyAndRelease();
 }
 
-// Once loaded, the list is read without the lock: it is published by m_initialized and does not
-// change until releaseLibraryManagers, which no request may overlap.
-const FactoryState::ManagerList& FactoryState::libraryManagers() TREL_NO_THREAD_SAFETY_ANALYSIS {
-  if (m_initialized.load(std::memory_order_acquire)) return m_libraryManagers;
+// Once loaded, the list is used after the lock is given back: it does not change until
+// releaseLibraryManagers, which no request may overlap.
+const FactoryState::ManagerList& FactoryState::libraryManagers(OperatorFactoryManager& manager) {
   const trel::MutexLock lock(s_lock);
-  if (m_initialized.load(std::memory_order_relaxed)) return m_libraryManagers;
-  if (!m_libraryManagers.isEmpty()) {
+  ManagerList& managers = managersHeld(manager);
+  if (initializedHeld(manager)) return managers;
+  if (!managers.isEmpty()) {
     throw trel::Exception("Lib Factory already created. Can not initialize a second time.");
   }
-  if (SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(s_configFilePaths,
-                                                                           m_libraryManagers) > 0) {
-    m_initialized.store(true, std::memory_order_release);
+  if (SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(configFilePathsHeld(),
+                                                                           managers) > 0) {
+    initializedHeld(manager) = true;
   } else {
     // Managers left by a file that failed part-way (memory ran out) are not a configuration:
     // keeping them would refuse every later request, also once memory is back.
-    m_libraryManagers.emptyAndRelease();
+    managers.emptyAndRelease();
   }
-  return m_libraryManagers;
+  return managers;
 }
 
-void FactoryState::releaseLibraryManagers() {
+void FactoryState::releaseLibraryManagers(OperatorFactoryManager& manager) {
   ManagerList released;
   const trel::MutexLock lock(s_lock);
-  m_initialized.store(false, std::memory_order_release);
-  released = std::move(m_libraryManagers);
+  initializedHeld(manager) = false;
+  released = std::move(managersHeld(manager));
 }
 
 const std::thread::id* FactoryState::creatorOf(const trel::Ptr<AbstractLibraryFactory>& slot) {

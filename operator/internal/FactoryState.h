@@ -1,6 +1,7 @@
-// The operator factory's state: the process's library configuration paths, the library managers
-// a factory manager loads, the library factories being created, and the locks over them. No
-// plug-in code runs under a lock: a library factory's constructor may use the factory facade.
+// The lock over the operator factory's state (the process's library configuration paths, the
+// library managers a factory manager loads, the library factories being created) and the
+// operations that take it. No plug-in code runs under the lock: a library factory's constructor
+// may use the factory facade.
 #pragma once
 
 #include <atomic>
@@ -23,6 +24,9 @@ extern OperatorFactoryManager s_operatorFactoryManager;
 /// "/korvane/imaging/Imaging_MasterFactory_ConfigPath".
 extern const trel::BaseString<unsigned short> s_masterFactoryGlobalVarName;
 
+/// The lock over the factory managers' state and the operations that take it. The state itself
+/// is the managers' own (their library managers and flag, the process's configuration paths);
+/// it is reached here only with the lock held.
 class TREL_IMAGING_API FactoryState {
  public:
   using PathList = trel::Array<trel::BaseString<unsigned short>>;
@@ -33,11 +37,11 @@ class TREL_IMAGING_API FactoryState {
   /// while the others wait and then find the paths stored.
   static trel::Mutex s_configuring;
 
-  FactoryState() = default;
-  /// Shares the other's library managers.
-  FactoryState(const FactoryState& other) TREL_EXCLUDES(s_lock);
-  FactoryState& operator=(const FactoryState& other) TREL_EXCLUDES(s_lock);
-  ~FactoryState();
+  FactoryState() = delete;
+
+  /// Gives `to` the library managers of `from` (shared) and its flag.
+  static void shareLibraryManagers(OperatorFactoryManager& to, const OperatorFactoryManager& from)
+      TREL_EXCLUDES(s_lock);
 
   static PathList configFilePaths() TREL_EXCLUDES(s_lock);
   /// Stores the paths unless some are stored already.
@@ -45,13 +49,14 @@ class TREL_IMAGING_API FactoryState {
   /// Back to no paths at all.
   static void forgetConfigFilePaths() TREL_EXCLUDES(s_lock);
 
-  /// The library managers, read from the configured files by the first call that finds some;
-  /// empty while none is found. A read that failed part-way keeps nothing, so that the next call
-  /// reads the files again. Raises "Lib Factory already created. Can not initialize a second
-  /// time." when managers are held but were never loaded.
-  const ManagerList& libraryManagers() TREL_EXCLUDES(s_lock);
-  /// Drops the library managers and their factories; the next call loads them again.
-  void releaseLibraryManagers() TREL_EXCLUDES(s_lock);
+  /// The manager's library managers, read from the configured files by the first call that
+  /// finds some; empty while none is found. A read that failed part-way keeps nothing, so that
+  /// the next call reads the files again. Raises "Lib Factory already created. Can not
+  /// initialize a second time." when managers are held but were never loaded.
+  static const ManagerList& libraryManagers(OperatorFactoryManager& manager) TREL_EXCLUDES(s_lock);
+  /// Drops the manager's library managers and their factories and clears its flag; the next
+  /// request loads them again.
+  static void releaseLibraryManagers(OperatorFactoryManager& manager) TREL_EXCLUDES(s_lock);
 
   /// The factory in `slot` once `ready` says it is set. Otherwise `make` creates it with no lock
   /// held and it is published in `slot`; several threads asking for one library at once wait for
@@ -63,6 +68,14 @@ class TREL_IMAGING_API FactoryState {
       TREL_EXCLUDES(s_lock);
 
  private:
+  /// The guarded state, reached only with the lock held.
+  static PathList& configFilePathsHeld() TREL_REQUIRES(s_lock);
+  static ManagerList& managersHeld(OperatorFactoryManager& manager) TREL_REQUIRES(s_lock);
+  static const ManagerList& managersHeld(const OperatorFactoryManager& manager)
+      TREL_REQUIRES(s_lock);
+  static bool& initializedHeld(OperatorFactoryManager& manager) TREL_REQUIRES(s_lock);
+  static bool initializedHeld(const OperatorFactoryManager& manager) TREL_REQUIRES(s_lock);
+
   /// Ends a creation begun by libraryFactory: publishes `made` and wakes the waiting threads.
   static void finishCreation(trel::Ptr<AbstractLibraryFactory>& slot, std::atomic<bool>& ready,
                              trel::Ptr<AbstractLibraryFactory> made) TREL_EXCLUDES(s_lock);
@@ -76,10 +89,5 @@ class TREL_IMAGING_API FactoryState {
   };
 
   static trel::Mutex s_lock;
-  static PathList s_configFilePaths TREL_GUARDED_BY(s_lock);
   static std::vector<Creation> s_creations TREL_GUARDED_BY(s_lock);
-
-  ManagerList m_libraryManagers TREL_GUARDED_BY(s_lock);
-  /// Published once m_libraryManagers is loaded; the list does not change until released.
-  std::atomic<bool> m_initialized{false};
 };

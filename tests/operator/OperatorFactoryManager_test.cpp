@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 
 #include "host/core/AllocBase.h"
 #include "host/core/LeakDetector.h"
@@ -63,6 +64,38 @@ TEST_F(OperatorFactoryManagerTest, PathListIsSetOncePerProcess) {
   EXPECT_EQ(trel::test::utf8(seen[0]), "/first.cfg");
   EXPECT_EQ(trel::test::utf8(seen[1]), "/second.cfg");
   EXPECT_EQ(another.setManagersConfigFilePaths(paths({"/other.cfg"})), -1);
+}
+
+// A class derived from the manager reads its state under the names the factory's users know.
+TEST_F(OperatorFactoryManagerTest, ADerivedClassSeesTheStateUnderItsNames) {
+  static_assert(std::is_same_v<decltype(FactoryAccess::m_libraryManagers),
+                               trel::Array<trel::Ptr<SingleLibraryFactoryManager>>>);
+  static_assert(std::is_same_v<decltype(FactoryAccess::m_initialized), bool>);
+  static_assert(std::is_same_v<decltype(FactoryAccess::m_operatorFactoryConfigFilePaths),
+                               trel::Array<trel::BaseString<unsigned short>>>);
+  static_assert(
+      std::is_same_v<decltype(FactoryAccess::m_pOperatorFactoryManager), OperatorFactory*>);
+
+  EXPECT_FALSE(m_manager.m_initialized);
+  EXPECT_TRUE(m_manager.m_libraryManagers.isEmpty());
+  EXPECT_TRUE(FactoryAccess::m_operatorFactoryConfigFilePaths.isEmpty());
+  configure(libraryLine("Filters", kInvert) + libraryLine("Filters", kSecond));
+  ASSERT_EQ(FactoryAccess::m_operatorFactoryConfigFilePaths.getCount(), 1u);
+  EXPECT_EQ(build("Invert", "Filters"), "InvertFactory/Invert");
+  EXPECT_TRUE(m_manager.m_initialized);
+  ASSERT_EQ(m_manager.m_libraryManagers.getCount(), 2u);
+
+  // A copy shares the library managers and copies the flag.
+  const FactoryAccess copy(m_manager);
+  EXPECT_TRUE(copy.m_initialized);
+  EXPECT_EQ(copy.m_libraryManagers[1].get(), m_manager.m_libraryManagers[1].get());
+  m_manager.releaseLibraryManagers();
+  EXPECT_FALSE(m_manager.m_initialized);
+  EXPECT_TRUE(m_manager.m_libraryManagers.isEmpty());
+  EXPECT_EQ(copy.m_libraryManagers.getCount(), 2u);
+
+  OperatorFactory::isOperatorFactoryConfigured();
+  EXPECT_NE(FactoryAccess::m_pOperatorFactoryManager, nullptr);
 }
 
 TEST_F(OperatorFactoryManagerTest, WithoutConfigurationNothingIsBuiltOrLoaded) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "host/core/LeakDetector.h"
 #include "operator/OperatorFactory.h"
@@ -140,10 +141,10 @@ class PathRefusingManager : public FactoryAccess {
 class ManagerSwap {
  public:
   explicit ManagerSwap(OperatorFactory& manager)
-      : m_previous(FactoryAccess::m_pOperatorFactoryManager.exchange(&manager)) {}
+      : m_previous(std::exchange(FactoryAccess::m_pOperatorFactoryManager, &manager)) {}
   ManagerSwap(const ManagerSwap&) = delete;
   ManagerSwap& operator=(const ManagerSwap&) = delete;
-  ~ManagerSwap() { FactoryAccess::m_pOperatorFactoryManager.store(m_previous); }
+  ~ManagerSwap() { FactoryAccess::m_pOperatorFactoryManager = m_previous; }
 
  private:
   OperatorFactory* m_previous;

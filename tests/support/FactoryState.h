@@ -17,12 +17,15 @@ class FactoryAccess : public OperatorFactoryManager {
   using OperatorFactory::setOperatorFactoryConfigFilePaths;
   using OperatorFactoryManager::constructOperator;
   using OperatorFactoryManager::getManagersConfigFilePaths;
+  using OperatorFactoryManager::m_initialized;
+  using OperatorFactoryManager::m_libraryManagers;
+  using OperatorFactoryManager::m_operatorFactoryConfigFilePaths;
   using OperatorFactoryManager::setManagersConfigFilePaths;
 
   /// Forgets the stored library configuration paths and the process-wide manager's library
   /// managers (and with them their factories).
   static void toUnconfigured() {
-    if (OperatorFactory* shared = m_pOperatorFactoryManager.load()) {
+    if (OperatorFactory* shared = m_pOperatorFactoryManager) {
       *shared->as<OperatorFactoryManager>() = OperatorFactoryManager();
     }
     FactoryState::forgetConfigFilePaths();
