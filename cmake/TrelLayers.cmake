@@ -2,17 +2,27 @@
 # operator -> component -> library. Each layer is a target that sees only its own headers and
 # those of the layers below it: every layer gets an include root in the build tree holding links
 # to its own folders alone, so `#include "image/AbstractImage.h"` still reads as a path from the
-# repository root, and an include of a higher layer's header fails to compile.
+# repository root, and an include of a higher layer's header fails to compile. The root holds
+# each folder a second time under trel/, so that code built in the tree includes the headers as
+# users of the installed ones do, `#include <trel/image/AbstractImage.h>`, with the same layers.
 set(TREL_LAYER_ROOTS ${PROJECT_BINARY_DIR}/layers)
 
-# Makes the include root of a layer: ROOT/<folder> links to the source folder, for each folder.
+# Makes the include root of a layer: ROOT/<folder> and, unless the folders are NOT_INSTALLED,
+# ROOT/trel/<folder> link to the source folder, for each folder.
 function(trel_layer_root layer)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_INSTALLED" "" "")
   set(root ${TREL_LAYER_ROOTS}/${layer})
   file(REMOVE_RECURSE ${root})
-  foreach(folder IN LISTS ARGN)
-    get_filename_component(parent ${root}/${folder} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
-    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  foreach(folder IN LISTS arg_UNPARSED_ARGUMENTS)
+    set(links ${root}/${folder})
+    if(NOT arg_NOT_INSTALLED)
+      list(APPEND links ${root}/trel/${folder})
+    endif()
+    foreach(link IN LISTS links)
+      get_filename_component(parent ${link} DIRECTORY)
+      file(MAKE_DIRECTORY ${parent})
+      file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${link} SYMBOLIC)
+    endforeach()
   endforeach()
 endfunction()
 
@@ -87,7 +97,7 @@ set_target_properties(trel_imaging PROPERTIES OUTPUT_NAME trel_imaging VERSION $
 
 # What is built on the library (tools, examples, tests, benchmarks, fuzz targets) includes its own
 # files by their path from the repository root, through a root that holds only those folders.
-trel_layer_root(trel_applications tools examples tests bench fuzz)
+trel_layer_root(trel_applications NOT_INSTALLED tools examples tests bench fuzz)
 function(trel_application_includes target)
   target_include_directories(${target} PRIVATE ${TREL_LAYER_ROOTS}/trel_applications)
 endfunction()

@@ -12,9 +12,12 @@
 
 #include "host/classes/Class.h"
 #include "host/core/Exception.h"
+#include "host/core/Version.h"
 #include "host/core/WideText.h"
 #include "host/loader/LibraryEntryPoints.h"
+#include "host/loader/internal/HeadersStamp.h"
 #include "host/loader/internal/LibraryCopyCheck.h"
+#include "host/loader/internal/LibrarySymbols.h"
 #include "host/loader/internal/RegistrationLog.h"
 
 namespace trel {
@@ -101,7 +104,9 @@ void Loader::load(const char* path) {
   m_handle = handle;
   try {
     m_path = path;
-    refuseSharedClasses(watch.newRegistrations());
+    const std::vector<Class*> added = watch.newRegistrations();
+    refuseOtherHeaders(added);
+    refuseSharedClasses(added);
     void* mainEntry = requireSymbol(kDllMainName);
     void* registerEntry = requireSymbol(kDllRegisterServerName);
     m_unregisterEntry = requireSymbol(kDllUnregisterServerName);
@@ -113,13 +118,40 @@ void Loader::load(const char* path) {
   }
 }
 
+// Closing a library does not always run its destructors: none of its classes may stay known.
+void Loader::withdraw(const std::vector<Class*>& added) {
+  for (Class* object : added) object->setClass(nullptr);
+}
+
+void Loader::refuseOtherHeaders(const std::vector<Class*>& added) const {
+  std::string definer;
+  void* entry = loader::ownSymbol(m_handle, kHeadersVersionName, definer);
+  // A module that writes its entry points without the kit carries no stamp: nothing to check.
+  if (entry == nullptr) return;
+  const char* stamp = nullptr;
+  std::string failure;
+  const auto path = hostText(m_path.c_str());
+  if (!callEntryPoint([&] { stamp = reinterpret_cast<HeadersVersionFunction>(entry)(); },
+                      failure)) {
+    withdraw(added);
+    throw Exception(u"Library %ls raised an exception in %ls: %ls"_w, path.data(),
+                    hostText(kHeadersVersionName).data(), hostText(failure.c_str()).data());
+  }
+  const std::string version = loader::stampText(stamp);
+  if (loader::isSameRelease(version)) return;
+  withdraw(added);
+  throw Exception(
+      u"Library %ls was built against the headers of trel-imaging %ls, but trel-imaging %ls is "
+      u"loaded; rebuild it against the installed headers"_w,
+      path.data(), hostText(version.c_str()).data(), hostText(TREL_VERSION_STRING).data());
+}
+
 void Loader::refuseSharedClasses(const std::vector<Class*>& added) const {
   const char* shared = loader::ClassRegistrationWatch::firstSharedName(added);
   if (shared == nullptr) return;
   // The text lives in the library, which is closed before the message is read.
   const auto name = hostText(shared);
-  // Closing a library does not always run its destructors: none of its classes may stay known.
-  for (Class* object : added) object->setClass(nullptr);
+  withdraw(added);
   throw Exception(
       u"Library %ls registers the class %ls, which is already "
       u"registered; load each library once, from one file"_w,
@@ -127,13 +159,17 @@ void Loader::refuseSharedClasses(const std::vector<Class*>& added) const {
 }
 
 void* Loader::requireSymbol(const char* name) const {
-  dlerror();
-  void* symbol = dlsym(m_handle, name);
-  if (symbol == nullptr) {
-    throw Exception(u"Library %ls has no entry point %ls: %ls"_w, hostText(m_path.c_str()).data(),
-                    hostText(name).data(), hostText(lastSystemError().c_str()).data());
+  std::string definer;
+  void* symbol = loader::ownSymbol(m_handle, name, definer);
+  if (symbol != nullptr) return symbol;
+  if (!definer.empty()) {
+    throw Exception(
+        u"Library %ls has no entry point %ls of its own, only the one of %ls, which it "
+        u"links; define it in the library (TREL_PLUGIN_ENTRY_POINTS does)"_w,
+        hostText(m_path.c_str()).data(), hostText(name).data(), hostText(definer.c_str()).data());
   }
-  return symbol;
+  throw Exception(u"Library %ls has no entry point %ls: %ls"_w, hostText(m_path.c_str()).data(),
+                  hostText(name).data(), hostText(lastSystemError().c_str()).data());
 }
 
 void Loader::attach(void* mainEntry, void* registerEntry) {

@@ -13,7 +13,8 @@ namespace trel {
 class Class;
 
 /// One plug-in library. A plug-in exports DllMain, DllRegisterServer and DllUnregisterServer
-/// (host/loader/LibraryEntryPoints.h); a library without all three is not loaded. Every failure is
+/// (host/loader/LibraryEntryPoints.h) of its own; a library without all three is not loaded, nor
+/// one whose headers' stamp names another release than the host's. Every failure is
 /// a trel::Exception whose message names the library and, for the system loader's failures, gives
 /// the system's own text.
 class TREL_HOST_API Loader {
@@ -27,7 +28,8 @@ class TREL_HOST_API Loader {
   /// destructor cannot raise it.
   ~Loader();
 
-  /// Opens the library, calls DllMain(module, DLL_PROCESS_ATTACH, null), then DllRegisterServer.
+  /// Opens the library, checks its headers' stamp when it has one, calls DllMain(module,
+  /// DLL_PROCESS_ATTACH, null), then DllRegisterServer.
   /// When any step fails the library is closed again and an Exception is raised.
   void load(const char* path);
   /// Calls DllUnregisterServer and DllMain(module, DLL_PROCESS_DETACH, null), then closes the
@@ -50,6 +52,10 @@ class TREL_HOST_API Loader {
   /// Raises when a class object the library registered while it was opened shares its name
   /// with another one, after withdrawing every class object in `added`.
   void refuseSharedClasses(const std::vector<Class*>& added) const;
+  /// Raises when the library's stamp names headers of another release, after withdrawing every
+  /// class object in `added`.
+  void refuseOtherHeaders(const std::vector<Class*>& added) const;
+  static void withdraw(const std::vector<Class*>& added);
   void* requireSymbol(const char* name) const;
   void attach(void* mainEntry, void* registerEntry);
   void forget() noexcept;

@@ -5,10 +5,12 @@
 //
 // defines DllMain (records the module's identifier on process attach), DllRegisterServer and
 // DllUnregisterServer (prepare the host's factory component map once, then hand the host the class
-// array), and BuildClassArray, which fills that array with the tag text and class object of each
-// class named, in the order named. With no class named the array stays empty: the classes are then
-// known to the host through their class objects alone. The module's identifier is built where the
-// line stands, after the class statics above it, and destroyed before them.
+// array), BuildClassArray, which fills that array with the tag text and class object of each
+// class named, in the order named, and TrelHeadersVersion, the stamp of the headers the module is
+// built with: the loader refuses a module built against the headers of another release. With no
+// class named the array stays empty: the classes are then known to the host through their class
+// objects alone. The module's identifier is built where the line stands, after the class statics
+// above it, and destroyed before them.
 //
 // A module that must do more in an entry point writes that entry point itself with the functions
 // of trel::plugin below, which are what the macro expands to. Installed as <trel/plugin.h>.
@@ -23,6 +25,7 @@
 #include "host/classes/Class.h"
 #include "host/core/Exception.h"
 #include "host/core/ExceptionWrapping.h"
+#include "host/core/Version.h"
 #include "host/core/WideText.h"
 #include "host/loader/CZelLibraryUtils.h"
 #include "host/loader/LibraryEntryPoints.h"
@@ -80,7 +83,9 @@ TREL_PLUGIN_LOCAL inline std::int32_t handClassesToHost(HandOver handOver, Build
   if (!componentMapInitialized) {
     componentMapInitialized = true;
     CZelLibraryUtils::InitFactoryComponentMap();
-    const CZelClassInfo noEntry;  // the map gets no entry of the module's own
+    // The host's map protocol: a default entry made and dropped gives the map none of the
+    // module's own.
+    const CZelClassInfo noEntry;
   }
   try {
     Array<CZelClassInfo> classes;
@@ -94,8 +99,9 @@ TREL_PLUGIN_LOCAL inline std::int32_t handClassesToHost(HandOver handOver, Build
 
 }  // namespace trel::plugin
 
-/// The module's identifier, its once-only flag, BuildClassArray and the three entry points, from
-/// the classes named (none for a module whose classes the host knows by their class objects).
+/// The module's identifier, its once-only flag, BuildClassArray, the three entry points and the
+/// headers' stamp, from the classes named (none for a module whose classes the host knows by
+/// their class objects).
 #define TREL_PLUGIN_ENTRY_POINTS(...)                                                             \
   namespace {                                                                                     \
   ::trel::BaseString<char> s_libraryIdentifier;                                                   \
@@ -116,5 +122,8 @@ TREL_PLUGIN_LOCAL inline std::int32_t handClassesToHost(HandOver handOver, Build
     return ::trel::plugin::handClassesToHost(&::trel::CZelLibraryUtils::UnregisterLibraryClasses, \
                                              &BuildClassArray, s_libraryIdentifier,               \
                                              s_componentMapInitialized);                          \
+  }                                                                                               \
+  TREL_ENTRY_POINT const char* TrelHeadersVersion() {                                             \
+    return TREL_VERSION_STRING;                                                                   \
   }                                                                                               \
   static_assert(true, "TREL_PLUGIN_ENTRY_POINTS is followed by a semicolon")

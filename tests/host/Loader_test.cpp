@@ -11,7 +11,9 @@
 
 #include "containers/Ptr.h"
 #include "host/classes/Class.h"
+#include "host/core/Version.h"
 #include "host/loader/CZelLibraryUtils.h"
+#include "host/loader/LibraryEntryPoints.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
@@ -131,6 +133,68 @@ TEST_F(LoaderTest, ALibraryThatDoesNotLoadIsReportedWithItsReason) {
     // Whatever got as far as being opened was closed again, with its class object.
     EXPECT_EQ(Class::find(kPluginClass), nullptr);
   }
+}
+
+// The file of the library that defines `symbol` for this process, as the system loader names it.
+std::string fileDefining(const char* symbol) {
+  Dl_info info{};
+  EXPECT_NE(dladdr(dlsym(RTLD_DEFAULT, symbol), &info), 0) << symbol;
+  return info.dli_fname != nullptr ? info.dli_fname : "";
+}
+
+TEST_F(LoaderTest, AnEntryPointOfALinkedLibraryIsNotTakenForTheLibrarysOwn) {
+  const std::string borrowing = TREL_TEST_PLUGIN_BORROWING_PATH;
+  const std::size_t registrations = RegistrationLog::registrationCount();
+  Loader loader;
+  EXPECT_THROW_MESSAGE(loader.load(borrowing.c_str()), Exception,
+                       "Library " + borrowing +
+                           " has no entry point DllRegisterServer of its own, only the one of " +
+                           fileDefining(kDllRegisterServerName) +
+                           ", which it links; define it in the library "
+                           "(TREL_PLUGIN_ENTRY_POINTS does)");
+  EXPECT_FALSE(loader.isLoaded());
+  EXPECT_EQ(RegistrationLog::registrationCount(), registrations);
+}
+
+TEST_F(LoaderTest, AModuleBuiltAgainstTheHeadersOfAnotherReleaseIsRefusedBeforeItRuns) {
+  const struct {
+    std::string path;
+    std::string version;
+  } cases[] = {
+      {TREL_TEST_PLUGIN_OTHER_MAJOR_PATH, TREL_TEST_PLUGIN_OTHER_MAJOR_VERSION},
+      {TREL_TEST_PLUGIN_OTHER_MINOR_PATH, TREL_TEST_PLUGIN_OTHER_MINOR_VERSION},
+      {TREL_TEST_PLUGIN_NOT_A_VERSION_PATH, TREL_TEST_PLUGIN_NOT_A_VERSION_VERSION},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.version);
+    const std::size_t registrations = RegistrationLog::registrationCount();
+    const int componentMaps = RegistrationLog::componentMapInitializations();
+    Loader loader;
+    EXPECT_THROW_MESSAGE(loader.load(c.path.c_str()), Exception,
+                         "Library " + c.path + " was built against the headers of trel-imaging " +
+                             c.version +
+                             ", but trel-imaging " TREL_VERSION_STRING
+                             " is loaded; rebuild it against the installed headers");
+    EXPECT_FALSE(loader.isLoaded());
+    // Neither DllMain nor DllRegisterServer ran, and its class is withdrawn.
+    EXPECT_EQ(RegistrationLog::registrationCount(), registrations);
+    EXPECT_EQ(RegistrationLog::componentMapInitializations(), componentMaps);
+    EXPECT_EQ(Class::find(kPluginClass), nullptr);
+  }
+}
+
+TEST_F(LoaderTest, AModuleOfAnotherPatchReleaseOrOfThisOneLoads) {
+  for (const char* path : {TREL_TEST_PLUGIN_OTHER_PATCH_PATH, kWellBehaved}) {
+    SCOPED_TRACE(path);
+    Loader loader(path);
+    EXPECT_TRUE(loader.isLoaded());
+    EXPECT_NE(Class::find(kPluginClass), nullptr);
+  }
+  const Loader current(kWellBehaved);
+  const auto stamp =
+      reinterpret_cast<HeadersVersionFunction>(current.findSymbol(kHeadersVersionName));
+  ASSERT_NE(stamp, nullptr);
+  EXPECT_STREQ(stamp(), TREL_VERSION_STRING);
 }
 
 TEST_F(LoaderTest, AFailedUnregistrationIsReportedAfterTheLibraryIsClosed) {

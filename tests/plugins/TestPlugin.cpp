@@ -9,12 +9,13 @@
 //   TREL_TEST_PLUGIN_REFUSES_UNREGISTRATION  DllUnregisterServer gives E_FAIL
 //   TREL_TEST_PLUGIN_WITHOUT_REGISTRATION    exports no DllRegisterServer
 // The well-behaved module is the one line of the plug-in kit; the others write the entry point
-// that misbehaves themselves and the rest with the kit's functions.
+// that misbehaves themselves and the rest with the kit's functions. With
+// TREL_TEST_PLUGIN_HEADERS_VERSION set as well, the well-behaved module is stamped as if built
+// against the headers of that version.
+#include <trel/host/classes/ClassIdentity.h>
 #include <trel/plugin.h>
 
 #include <stdexcept>
-
-#include "host/classes/ClassIdentity.h"
 
 namespace {
 
@@ -29,6 +30,11 @@ TREL_CLASS_STATICS(PluginObject, "Test.PluginObject")
 }  // namespace
 
 #ifdef TREL_TEST_PLUGIN_WELL_BEHAVED
+
+#ifdef TREL_TEST_PLUGIN_HEADERS_VERSION
+#undef TREL_VERSION_STRING
+#define TREL_VERSION_STRING TREL_TEST_PLUGIN_HEADERS_VERSION
+#endif
 
 TREL_PLUGIN_ENTRY_POINTS(PluginObject);
 
