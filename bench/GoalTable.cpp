@@ -46,12 +46,23 @@ const Goal kGoals[] = {
      GoalKind::RatioAtMost, 3.0},
     {"10 Invert 4096 x 4096 vs memcpy", "invert_4096/ours", "memcpy_4096/baseline",
      GoalKind::ThroughputAtLeast, 0.5},
-    {jobsLabel(2), "run_jobs/2", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(2), 64,
-     64},
-    {jobsLabel(4), "run_jobs/4", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(4), 64,
-     64},
-    {jobsLabel(8), "run_jobs/8", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(8), 64,
-     64},
+    {jobsLabel(2), "run_jobs/2", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(2), 256,
+     256},
+    {jobsLabel(4), "run_jobs/4", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(4), 256,
+     256},
+    {jobsLabel(8), "run_jobs/8", "run_jobs/1", GoalKind::ThroughputAtLeast, jobsSpeedUpGoal(8), 256,
+     256},
+    {jobsLabel(8, JobsRow::Process), "run_jobs_process/8", "run_jobs_process/1",
+     GoalKind::Reference, 0.0, 256, 256},
+    {"11 trel-run --jobs 8 against --jobs 1, processor time of the whole process",
+     "run_jobs_process/8", "run_jobs_process/1", GoalKind::CounterRatioAtMost, 1.25, 1, 1,
+     "cpu_ms"},
+    {jobsLabel(2, JobsRow::PlainThreads), "plain_threads/2", "plain_threads/1", GoalKind::Reference,
+     0.0, 256, 256},
+    {jobsLabel(4, JobsRow::PlainThreads), "plain_threads/4", "plain_threads/1", GoalKind::Reference,
+     0.0, 256, 256},
+    {jobsLabel(8, JobsRow::PlainThreads), "plain_threads/8", "plain_threads/1", GoalKind::Reference,
+     0.0, 256, 256},
     {"12 trel-run --jsonl peak memory, 100,000 vs 1,000 records", "run_jsonl_memory/100000",
      "run_jsonl_memory/1000", GoalKind::CounterRatioAtMost, 1.1, 1, 1, "peak_bytes"},
     {"13 --out names of images sharing one tag, per-name time 20,000 vs 2,000", "out_names/20000",
@@ -139,10 +150,12 @@ Row timeRow(const Goal& goal, const Measured* ours, const Measured* baseline) {
       row.ratio += format(" (%.2f x)", 1.0 / ratio);
       row.holds = 1.0 / ratio >= goal.limit;
       break;
+    case GoalKind::Reference:
+      row.ratio += format(" (%.2f x)", 1.0 / ratio);
+      break;
     case GoalKind::ConstantCounter:
     case GoalKind::CounterAtMost:
     case GoalKind::CounterRatioAtMost:
-    case GoalKind::Reference:
       break;
   }
   return row;

@@ -1,23 +1,33 @@
 // Benchmarks 11 and 12: trel-run as a process over records files. Records per second with
-// --jobs 1, 2, 4 and 8 over 64 records of 1024 x 1024 images through Invert without --out; and
-// the peak resident memory of --jsonl runs over 1,000 and 100,000 records, which must not grow
-// with the number of records. Benchmark 13: naming the output files of n images of one record
-// that share a tag, whose time per name must not grow with n.
+// --jobs 1, 2, 4 and 8 over 256 records of 1024 x 1024 images through Invert without --out: the
+// records' own time as trel-run's summary states it (from the first record handed out to the
+// last delivered), and, as reference rows, the whole process with its start and end, and the
+// same passes over the same files (read, copy, range, invert) on plain threads without the
+// library, which is what the machine itself allows; and the peak resident memory of --jsonl runs
+// over 1,000 and 100,000 records, which must not grow with the number of records. Benchmark 13:
+// naming the output files of n images of one record that share a tag, whose time per name must
+// not grow with n.
 #include "bench/RunnerBench.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,10 +46,15 @@ int cores() {
 
 }  // namespace
 
-const char* jobsLabel(int jobs) {
+const char* jobsLabel(int jobs, JobsRow row) {
   static std::deque<std::string> labels;
-  labels.push_back("11 trel-run --jobs " + std::to_string(jobs) +
-                   " against --jobs 1, time per record of 64 at 1024 x 1024 (this machine: " +
+  const std::string n = std::to_string(jobs);
+  const char* what = row == JobsRow::Records   ? "11 trel-run --jobs %s against --jobs 1, records"
+                     : row == JobsRow::Process ? "11 trel-run --jobs %s against --jobs 1, process"
+                                               : "11 the same passes on %s plain threads against 1";
+  char text[128];
+  std::snprintf(text, sizeof text, what, n.c_str());
+  labels.push_back(std::string(text) + ", time per record of 256 at 1024 x 1024 (this machine: " +
                    std::to_string(cores()) + " cores)");
   return labels.back().c_str();
 }
@@ -67,7 +82,10 @@ BENCHMARK(outFileNames)->Name("out_names/20000")->Arg(20000);
 namespace {
 
 constexpr int kSide = 1024;
-constexpr int kSpeedRecords = 64;
+constexpr int kSpeedRecords = 256;
+/// Distinct image files of the speed runs: record i reads image i % kSpeedImages, so that the
+/// records in flight at one time never read the same file, as in a batch of distinct pictures.
+constexpr int kSpeedImages = 64;
 
 /// A scratch directory for the images and records files, removed at exit.
 class Scratch {
@@ -116,6 +134,10 @@ std::string writeRecords(const std::string& name, const std::vector<std::string>
 struct Finished {
   bool exitedZero = false;
   long peakKilobytes = 0;
+  /// Standard output, when it was asked for.
+  std::string output;
+  /// User and system time of the whole process.
+  double cpuSeconds = 0.0;
 };
 
 /// The process's peak resident size so far, 0 once it is gone. Read while it runs because the
@@ -128,10 +150,11 @@ long peakKilobytesOf(pid_t pid) {
   return 0;
 }
 
-/// Runs trel-run with the example inverting pipeline over `records`, its report going nowhere;
-/// with `watchMemory` its peak resident size is read every 2 ms while it runs.
+/// Runs trel-run with the example inverting pipeline over `records`, its report going nowhere
+/// or, with `keepOutput`, kept; with `watchMemory` its peak resident size is read every 2 ms
+/// while it runs.
 Finished runTrelRun(const std::vector<std::string>& options, const std::string& records,
-                    bool watchMemory) {
+                    bool watchMemory, bool keepOutput = false) {
   std::vector<std::string> args = {TREL_RUN_TOOL,
                                    "--param",
                                    "Implementation=Example Operators",
@@ -147,35 +170,133 @@ Finished runTrelRun(const std::vector<std::string>& options, const std::string& 
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const std::string outputFile = scratch().file("run-output");
+  posix_spawn_file_actions_addopen(&actions, 1, keepOutput ? outputFile.c_str() : "/dev/null",
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t pid = 0;
   Finished finished;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     pid_t ended = 0;
-    while ((ended = ::waitpid(pid, &status, watchMemory ? WNOHANG : 0)) != pid) {
+    struct rusage usage {};
+    while ((ended = ::wait4(pid, &status, watchMemory ? WNOHANG : 0, &usage)) != pid) {
       if (ended == -1 && errno != EINTR) break;
       finished.peakKilobytes = std::max(finished.peakKilobytes, peakKilobytesOf(pid));
       if (watchMemory) ::usleep(2000);
     }
     finished.exitedZero = ended == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const auto seconds = [](const timeval& time) {
+      return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) * 1e-6;
+    };
+    finished.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   }
   posix_spawn_file_actions_destroy(&actions);
+  if (keepOutput) {
+    std::ifstream in(outputFile);
+    std::ostringstream text;
+    text << in.rdbuf();
+    finished.output = text.str();
+  }
   return finished;
 }
 
-void runJobs(benchmark::State& state) {
-  static const std::string records = [] {
-    std::vector<std::string> images;
-    for (int i = 0; i < 8; ++i)
-      images.push_back(writePgm("big" + std::to_string(i) + ".pgm", kSide));
-    return writeRecords("big.records", images, kSpeedRecords);
+const std::vector<std::string>& speedImages() {
+  static const std::vector<std::string> images = [] {
+    std::vector<std::string> paths;
+    for (int i = 0; i < kSpeedImages; ++i)
+      paths.push_back(writePgm("big" + std::to_string(i) + ".pgm", kSide));
+    return paths;
   }();
+  return images;
+}
+
+const std::string& speedRecords() {
+  static const std::string records = writeRecords("big.records", speedImages(), kSpeedRecords);
+  return records;
+}
+
+/// The records' seconds from the summary that closes a --jsonl report; negative when absent.
+double summarySeconds(const std::string& output) {
+  const std::size_t summary = output.rfind("\"summary\"");
+  const std::size_t key = output.find("\"seconds\": ", summary);
+  if (summary == std::string::npos || key == std::string::npos) return -1.0;
+  return std::strtod(output.c_str() + key + 11, nullptr);
+}
+
+/// The records' own time: trel-run's summary, which leaves out the process's start (loading the
+/// libraries, one component per worker) and its end.
+void runJobs(benchmark::State& state) {
   const std::string jobs = std::to_string(state.range(0));
   for (auto _ : state) {
-    if (!runTrelRun({"--jobs", jobs}, records, false).exitedZero)
+    const Finished finished = runTrelRun({"--jobs", jobs, "--jsonl"}, speedRecords(), false, true);
+    const double seconds = summarySeconds(finished.output);
+    if (!finished.exitedZero || seconds <= 0.0) {
       state.SkipWithError("trel-run failed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kSpeedRecords);
+}
+
+/// The whole process, start and end included; and the processor time it took (user and system,
+/// every thread), which grows with the workers only by what they share or contend for, however
+/// busy the machine is.
+void runJobsProcess(benchmark::State& state) {
+  const std::string jobs = std::to_string(state.range(0));
+  double cpuSeconds = 0.0;
+  for (auto _ : state) {
+    const Finished finished = runTrelRun({"--jobs", jobs}, speedRecords(), false);
+    if (!finished.exitedZero) state.SkipWithError("trel-run failed");
+    cpuSeconds += finished.cpuSeconds;
+  }
+  state.SetItemsProcessed(state.iterations() * kSpeedRecords);
+  state.counters["cpu_ms"] = 1e3 * cpuSeconds / static_cast<double>(state.iterations());
+}
+
+/// What a record's pixels cost the memory without the library: each of N threads takes every
+/// Nth record and reads its file, copies the pixels out of the file's bytes (the decoding of a
+/// binary PGM), finds their range and inverts them into a new buffer.
+void plainThreads(benchmark::State& state) {
+  const auto threads = static_cast<std::size_t>(state.range(0));
+  const std::vector<std::string>& images = speedImages();
+  const std::size_t pixels = std::size_t{kSide} * kSide;
+  for (auto _ : state) {
+    std::vector<std::thread> workers;
+    std::vector<int> wrong(threads, 0);
+    for (std::size_t t = 0; t < threads; ++t) {
+      workers.emplace_back([&, t] {
+        for (std::size_t record = t; record < kSpeedRecords; record += threads) {
+          const std::string& path = images[record % images.size()];
+          std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               &std::fclose);
+          const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
+          std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
+          if (!file || std::fread(bytes.get(), 1, size, file.get()) != size) {
+            ++wrong[t];
+            continue;
+          }
+          std::unique_ptr<unsigned char[]> samples(new unsigned char[pixels]);
+          std::memcpy(samples.get(), bytes.get() + (size - pixels), pixels);
+          unsigned char lowest = 255;
+          unsigned char highest = 0;
+          for (std::size_t i = 0; i < pixels; ++i) {
+            lowest = std::min(lowest, samples[i]);
+            highest = std::max(highest, samples[i]);
+          }
+          std::unique_ptr<unsigned char[]> inverted(new unsigned char[pixels]);
+          for (std::size_t i = 0; i < pixels; ++i)
+            inverted[i] = static_cast<unsigned char>(255 - samples[i]);
+          if (lowest != 0 || highest != 255 || inverted[1] != 254) ++wrong[t];
+        }
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    if (std::count(wrong.begin(), wrong.end(), 0) != static_cast<long>(threads)) {
+      state.SkipWithError("the plain passes read or inverted wrongly");
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kSpeedRecords);
 }
@@ -196,10 +317,40 @@ void runJsonlMemory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(runJobs)->Name("run_jobs/1")->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(runJobs)->Name("run_jobs/2")->Arg(2)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(runJobs)->Name("run_jobs/4")->Arg(4)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(runJobs)->Name("run_jobs/8")->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(runJobs)->Name("run_jobs/1")->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(runJobs)->Name("run_jobs/2")->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(runJobs)->Name("run_jobs/4")->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(runJobs)->Name("run_jobs/8")->Arg(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(runJobsProcess)
+    ->Name("run_jobs_process/1")
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(runJobsProcess)
+    ->Name("run_jobs_process/8")
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(plainThreads)
+    ->Name("plain_threads/1")
+    ->Arg(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(plainThreads)
+    ->Name("plain_threads/2")
+    ->Arg(2)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(plainThreads)
+    ->Name("plain_threads/4")
+    ->Arg(4)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(plainThreads)
+    ->Name("plain_threads/8")
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(runJsonlMemory)
     ->Name("run_jsonl_memory/1000")
     ->Arg(1000)

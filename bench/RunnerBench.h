@@ -4,8 +4,11 @@
 
 namespace bench {
 
+/// Which of the --jobs rows: the records' own time, the whole process, or the plain threads.
+enum class JobsRow { Records, Process, PlainThreads };
+
 /// "11 trel-run --jobs N against --jobs 1, ... (C cores)", kept for the whole run.
-const char* jobsLabel(int jobs);
+const char* jobsLabel(int jobs, JobsRow row = JobsRow::Records);
 /// 0.8 x the smaller of `jobs` and the machine's cores.
 double jobsSpeedUpGoal(int jobs);
 

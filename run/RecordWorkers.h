@@ -1,6 +1,8 @@
 // Data records processed on worker threads, each worker with its own pipeline, and their results
 // delivered in record order as soon as they can be: the worker that finishes the next record in
-// order delivers it, and every finished record after it, before it takes another record.
+// order delivers it, and every finished record after it, before it takes another record. A worker
+// whose record is not next, or that finds another worker delivering, leaves its result to that
+// one and takes its next record at once, so that no worker waits while another writes output.
 #pragma once
 
 #include <cstddef>
@@ -36,20 +38,28 @@ class RecordWorkers {
 
  private:
   void serve(std::size_t worker) TREL_EXCLUDES(m_mutex);
-  /// Delivers the results that are next in order, on the calling worker's thread.
-  void deliverReady() TREL_EXCLUDES(m_mutex, m_delivering);
+  /// Delivers the results that are next in order, on the calling worker's thread, unless
+  /// another worker is delivering them; gives m_mutex up while it delivers.
+  void deliverReady() TREL_REQUIRES(m_mutex);
   /// Waits until at most `inFlight` of the `handedOut` records are not delivered yet.
   void waitForDeliveries(std::size_t handedOut, std::size_t inFlight) TREL_REQUIRES(m_mutex);
 
+  static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+
   const Work m_work;
-  /// Held while results are delivered, so that deliveries never overlap.
-  Mutex m_delivering TREL_ACQUIRED_BEFORE(m_mutex);
   Mutex m_mutex;
-  CondVar m_changed;
+  /// Workers wait here for a record or the end; one is woken per record handed out.
+  CondVar m_jobReady;
+  /// run() waits here for deliveries; only it waits on it.
+  CondVar m_progress;
   const Deliver* m_deliver TREL_GUARDED_BY(m_mutex) = nullptr;
   std::deque<std::pair<std::size_t, RecordSpec>> m_jobs TREL_GUARDED_BY(m_mutex);
   std::map<std::size_t, Result> m_done TREL_GUARDED_BY(m_mutex);
   std::size_t m_delivered TREL_GUARDED_BY(m_mutex) = 0;
+  /// The delivered count at which run() wants to be woken; kNever while it does not wait.
+  std::size_t m_wakeRunAt TREL_GUARDED_BY(m_mutex) = kNever;
+  /// True while a worker delivers, so that deliveries never overlap.
+  bool m_delivering TREL_GUARDED_BY(m_mutex) = false;
   bool m_stopped TREL_GUARDED_BY(m_mutex) = false;
   bool m_closed TREL_GUARDED_BY(m_mutex) = false;
   std::vector<std::thread> m_threads;
@@ -69,7 +79,7 @@ RecordWorkers<Result>::~RecordWorkers() {
     m_closed = true;
     m_jobs.clear();
   }
-  m_changed.notifyAll();
+  m_jobReady.notifyAll();
   for (std::thread& thread : m_threads) thread.join();
 }
 
@@ -77,7 +87,7 @@ template <class Result>
 void RecordWorkers<Result>::serve(std::size_t worker) {
   MutexLock lock(m_mutex);
   while (true) {
-    while (!m_closed && m_jobs.empty()) m_changed.wait(m_mutex);
+    while (!m_closed && m_jobs.empty()) m_jobReady.wait(m_mutex);
     if (m_jobs.empty()) return;
     auto [position, record] = std::move(m_jobs.front());
     m_jobs.pop_front();
@@ -85,34 +95,38 @@ void RecordWorkers<Result>::serve(std::size_t worker) {
     Result result = m_work(worker, record);
     lock.lock();
     m_done.emplace(position, std::move(result));
-    lock.unlock();
     deliverReady();
-    lock.lock();
   }
 }
 
 template <class Result>
 void RecordWorkers<Result>::deliverReady() {
-  const MutexLock delivering(m_delivering);
-  MutexLock lock(m_mutex);
+  // The delivering worker looks for the next result under the mutex each time, and every result
+  // is added under it, so a result that comes while another worker delivers is not left behind.
+  if (m_delivering) return;
+  m_delivering = true;
   for (auto next = m_done.find(m_delivered); next != m_done.end();
        next = m_done.find(m_delivered)) {
     Result result = std::move(next->second);
     m_done.erase(next);
     const bool stopped = m_stopped;
     const Deliver& deliver = *m_deliver;
-    lock.unlock();
+    m_mutex.unlock();
     const bool goOn = stopped || deliver(std::move(result));
-    lock.lock();
+    m_mutex.lock();
     m_stopped = m_stopped || !goOn;
     ++m_delivered;
-    m_changed.notifyAll();
+    if (m_delivered >= m_wakeRunAt) m_progress.notifyOne();
   }
+  m_delivering = false;
 }
 
 template <class Result>
 void RecordWorkers<Result>::waitForDeliveries(std::size_t handedOut, std::size_t inFlight) {
-  while (handedOut - m_delivered > inFlight) m_changed.wait(m_mutex);
+  if (handedOut - m_delivered <= inFlight) return;
+  m_wakeRunAt = handedOut - inFlight;
+  while (handedOut - m_delivered > inFlight) m_progress.wait(m_mutex);
+  m_wakeRunAt = kNever;
 }
 
 template <class Result>
@@ -124,7 +138,11 @@ void RecordWorkers<Result>::run(RecordSource& source, const Deliver& deliver) {
   try {
     RecordSpec record;
     while (true) {
-      waitForDeliveries(handedOut, window - 1);
+      // A full window is refilled once half of it was delivered, so that this thread is woken
+      // once per worker's worth of records rather than for every record.
+      if (handedOut - m_delivered == window) {
+        waitForDeliveries(handedOut, window - m_threads.size());
+      }
       if (m_stopped) break;
       lock.unlock();
       bool more = false;
@@ -137,7 +155,7 @@ void RecordWorkers<Result>::run(RecordSource& source, const Deliver& deliver) {
       lock.lock();
       if (!more) break;
       m_jobs.emplace_back(handedOut++, std::move(record));
-      m_changed.notifyAll();
+      m_jobReady.notifyOne();
     }
   } catch (...) {
     waitForDeliveries(handedOut, 0);

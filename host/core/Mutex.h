@@ -81,6 +81,7 @@ class CondVar {
     m_changed.wait(held);
     held.release();
   }
+  void notifyOne() noexcept { m_changed.notify_one(); }
   void notifyAll() noexcept { m_changed.notify_all(); }
 
  private:

@@ -130,14 +130,57 @@ void requireRoomForSamples(const PnmScanner& scanner, bool binary, std::size_t c
   }
 }
 
+/// The largest of `count` samples; a loop the compiler vectorises, so that the check against the
+/// maximum value costs a pass at memory speed instead of a branch per sample.
+std::uint32_t largestByte(const unsigned char* in, std::size_t count) {
+  unsigned char largest = 0;
+  for (std::size_t i = 0; i < count; ++i) largest = in[i] > largest ? in[i] : largest;
+  return largest;
+}
+
+std::uint32_t largestBigEndian16(const unsigned char* in, std::size_t count) {
+  std::uint32_t largest = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint32_t value = (std::uint32_t{in[2 * i]} << 8) | in[2 * i + 1];
+    largest = value > largest ? value : largest;
+  }
+  return largest;
+}
+
 void readBinarySamples(const PnmScanner& scanner, PixelBuffer& picture, std::size_t count,
                        std::uint32_t maxValue, const SampleScale& scale) {
   const bool wide = bytesPerSample(maxValue) == 2;
   const unsigned char* in = scanner.here();
+  // No sample can exceed the largest value its width holds.
+  if (maxValue != (wide ? 65535u : 255u)) {
+    const std::uint32_t largest = wide ? largestBigEndian16(in, count) : largestByte(in, count);
+    if (largest > maxValue) scanner.fail("a sample is above the maximum value");
+  }
+  unsigned char* out = picture.samples.data();
+  if (!wide) {
+    // 8-bit samples become 8-bit samples: copied as they are, or through a table of the 256
+    // scaled values.
+    if (maxValue == 255) {
+      std::memcpy(out, in, count);
+      return;
+    }
+    unsigned char scaled[256];
+    for (std::uint32_t value = 0; value <= maxValue; ++value) {
+      scaled[value] = static_cast<unsigned char>(scale(value));
+    }
+    for (std::size_t i = 0; i < count; ++i) out[i] = scaled[in[i]];
+    return;
+  }
+  if (picture.bitsPerSample == 16 && maxValue == 65535) {
+    // The file's most significant byte first, ours in the machine's order.
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto sample = static_cast<std::uint16_t>((in[2 * i] << 8) | in[2 * i + 1]);
+      std::memcpy(out + 2 * i, &sample, 2);
+    }
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
-    const std::uint32_t value = wide ? (std::uint32_t{in[2 * i]} << 8) | in[2 * i + 1] : in[i];
-    if (value > maxValue) scanner.fail("a sample is above the maximum value");
-    storeSample(picture, i, scale(value));
+    storeSample(picture, i, scale((std::uint32_t{in[2 * i]} << 8) | in[2 * i + 1]));
   }
 }
 

@@ -1,5 +1,7 @@
 // trel-run: the host process stand-in. Loads the imaging library and the plug-ins, configures
 // the host globals, runs one component over data records made from image files, and reports.
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -262,6 +264,13 @@ int run(const RunOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A record's images are blocks of megabytes. Left to itself the C allocator maps each such
+  // block afresh and hands freed heap tops back to the kernel, so that every record pays a page
+  // fault per 4 KB of its pixels, and with several workers those faults queue on the process's
+  // one address-space lock. Blocks of up to 32 MB (the allocator's largest threshold) come from
+  // the heap and freed memory stays with the process, so that each worker reuses its pages.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
   return runTool(kName, runUsage(), argc, argv,
                  [](const std::vector<std::string>& args) { return run(parseRunOptions(args)); });
 }
