@@ -11,6 +11,7 @@
 #include "host/properties/iProperty.h"
 #include "raster/RasterImage.h"
 #include "raster/io/ImageFileError.h"
+#include "raster/io/ImageFormats.h"
 #include "run/ByteText.h"
 #include "run/OutFileNames.h"
 #include "run/PendingFile.h"
@@ -43,20 +44,6 @@ void collectImages(const iNode& node, std::vector<const trel::raster::RasterImag
   for (unsigned int index = 0; index < node.getNumberOfChildren(); ++index) {
     collectImages(*node.getChildAt(index), images);
   }
-}
-
-const char* extensionFor(trel::raster::ImageFormat format, const trel::raster::RasterImage& image) {
-  switch (format) {
-    case trel::raster::ImageFormat::Png:
-      return ".png";
-    case trel::raster::ImageFormat::Tiff:
-      return ".tif";
-    case trel::raster::ImageFormat::Jpeg:
-      return ".jpg";
-    case trel::raster::ImageFormat::Pnm:
-      return image.getPixelType() == PIXEL_TYPE_COLOR ? ".ppm" : ".pgm";
-  }
-  return ".png";
 }
 
 void writeWithoutFollowingLinks(const trel::raster::RasterImage& image, const std::string& path,
@@ -100,7 +87,10 @@ void writeRecordImages(const iNode& root, const std::string& directory, std::siz
   for (const trel::raster::RasterImage* image : images) {
     const std::string name = names.take(std::to_string(index) + "-" + fileNameOf(tagOf(*image)));
     const std::string path =
-        (std::filesystem::path(directory) / (name + extensionFor(format, *image))).string();
+        (std::filesystem::path(directory) /
+         (name + trel::raster::extensionFor(trel::raster::imageFormatFacts(format),
+                                            image->getPixelType() == PIXEL_TYPE_COLOR)))
+            .string();
     writeWithoutFollowingLinks(*image, path, format);
     written.push_back(path);
   }

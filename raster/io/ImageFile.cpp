@@ -1,16 +1,14 @@
-// Format choice for image files.
+// Format choice for image files, from the table of formats.
 #include "raster/io/ImageFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <vector>
 
 #include "raster/io/FileBytes.h"
 #include "raster/io/ImageFileError.h"
-#include "raster/io/JpegFile.h"
-#include "raster/io/PngFile.h"
-#include "raster/io/PnmFile.h"
-#include "raster/io/TiffFile.h"
+#include "raster/io/ImageFormats.h"
 
 namespace trel::raster {
 
@@ -23,64 +21,83 @@ std::string lowerExtension(const std::string& path) {
   return extension;
 }
 
-/// Only TIFF holds a stack of pages; the others refuse it before anything is written.
-void requireOnePage(const std::string& path, const PixelBuffer& picture, const char* format) {
-  if (picture.depth != 1) {
-    throwWriteError(path, std::string("a stack of ") + std::to_string(picture.depth) +
-                              " pages cannot be written as " + format + "; write it as TIFF");
+/// The format and extension entry a (lower-case) extension names, or nulls.
+std::pair<const ImageFormatFacts*, const ImageExtension*> entryOf(const std::string& extension) {
+  for (const ImageFormatFacts& facts : kImageFormats) {
+    for (const ImageExtension& entry : facts.extensions) {
+      if (entry.text != nullptr && extension == entry.text) return {&facts, &entry};
+    }
   }
+  return {nullptr, nullptr};
+}
+
+[[noreturn]] void throwUnknownExtension(const std::string& path) {
+  std::vector<std::string> extensions;
+  for (const ImageFormatFacts& facts : kImageFormats) {
+    for (const ImageExtension& entry : facts.extensions) {
+      if (entry.text != nullptr) extensions.emplace_back(entry.text);
+    }
+  }
+  throwWriteError(path, "unknown image file extension; use " + wordList(extensions, "or"));
+}
+
+/// A picture that an extension's files cannot hold is refused, with the extensions that would.
+void requireKind(const std::string& path, const ImageFormatFacts& facts,
+                 const ImageExtension& entry, const PixelBuffer& picture) {
+  const bool colour = picture.channels != 1;
+  if (holdsKind(entry, colour)) return;
+  std::vector<std::string> instead{extensionFor(facts, colour)};
+  const char* usual = extensionFor(kImageFormats[0], colour);
+  if (instead.front() != usual) instead.emplace_back(usual);
+  throwWriteError(path, std::string("a ") + entry.text + " file holds " +
+                            (colour ? "grey" : "colour") + " pictures; use " +
+                            wordList(instead, "or") + " for " + (colour ? "colour" : "grey"));
+}
+
+/// Formats that hold no stack refuse one before anything is written.
+void requireOnePage(const std::string& path, const PixelBuffer& picture,
+                    const ImageFormatFacts& facts) {
+  if (picture.depth == 1 || facts.holdsStacks) return;
+  std::vector<std::string> stackFormats;
+  for (const ImageFormatFacts& other : kImageFormats) {
+    if (other.holdsStacks) stackFormats.emplace_back(other.name);
+  }
+  throwWriteError(path, "a stack of " + std::to_string(picture.depth) +
+                            " pages cannot be written as " + facts.name + "; write it as " +
+                            wordList(stackFormats, "or"));
 }
 
 }  // namespace
 
 PixelBuffer readImageFile(const std::string& path) {
   const HostBytes bytes = readFileBytes(path);
-  if (hasPngSignature(bytes)) return decodePng(path, bytes);
-  if (hasPnmSignature(bytes)) return decodePnm(path, bytes);
-  if (hasTiffSignature(bytes)) return decodeTiff(path, bytes);
-  if (hasJpegSignature(bytes)) return decodeJpeg(path, bytes);
-  throwReadError(path, "neither a PNG, a PGM/PPM, a TIFF nor a JPEG file");
+  std::vector<std::string> kinds;
+  for (const ImageFormatFacts& facts : kImageFormats) {
+    if (facts.hasSignature(bytes)) return facts.read(path, bytes);
+    kinds.push_back(std::string("a ") + facts.name);
+  }
+  throwReadError(path, "neither " + wordList(kinds, "nor") + " file");
 }
 
 ImageFormat formatOfPath(const std::string& path) {
-  const std::string extension = lowerExtension(path);
-  if (extension == ".png") return ImageFormat::Png;
-  if (extension == ".pgm" || extension == ".ppm" || extension == ".pnm") return ImageFormat::Pnm;
-  if (extension == ".tif" || extension == ".tiff") return ImageFormat::Tiff;
-  if (extension == ".jpg" || extension == ".jpeg") return ImageFormat::Jpeg;
-  throwWriteError(path,
-                  "unknown image file extension; use .png, .pgm, .ppm, .pnm, .tif, .tiff, .jpg "
-                  "or .jpeg");
+  const ImageFormatFacts* facts = entryOf(lowerExtension(path)).first;
+  if (facts == nullptr) throwUnknownExtension(path);
+  return facts->format;
 }
 
 void writeImageFile(const std::string& path, const PixelBuffer& picture,
                     const ImageWriteOptions& options) {
-  const ImageFormat format = formatOfPath(path);
-  const std::string extension = lowerExtension(path);
-  if (extension == ".pgm" && picture.channels != 1) {
-    throwWriteError(path, "a .pgm file holds grey pictures; use .ppm or .png for colour");
-  }
-  if (extension == ".ppm" && picture.channels == 1) {
-    throwWriteError(path, "a .ppm file holds colour pictures; use .pgm or .png for grey");
-  }
-  writeImageFile(path, picture, format, options);
+  const auto [facts, entry] = entryOf(lowerExtension(path));
+  if (facts == nullptr) throwUnknownExtension(path);
+  requireKind(path, *facts, *entry, picture);
+  writeImageFile(path, picture, facts->format, options);
 }
 
 void writeImageFile(const std::string& path, const PixelBuffer& picture, ImageFormat format,
                     const ImageWriteOptions& options) {
-  switch (format) {
-    case ImageFormat::Png:
-      requireOnePage(path, picture, "PNG");
-      return writePng(path, picture);
-    case ImageFormat::Pnm:
-      requireOnePage(path, picture, "PGM or PPM");
-      return writePnm(path, picture);
-    case ImageFormat::Tiff:
-      return writeTiff(path, picture);
-    case ImageFormat::Jpeg:
-      requireOnePage(path, picture, "JPEG");
-      return writeJpeg(path, picture, options.jpegQuality);
-  }
+  const ImageFormatFacts& facts = imageFormatFacts(format);
+  requireOnePage(path, picture, facts);
+  facts.write(path, picture, options);
 }
 
 }  // namespace trel::raster

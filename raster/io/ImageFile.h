@@ -9,16 +9,18 @@
 
 namespace trel::raster {
 
-/// A PNG, PGM/PPM, TIFF or JPEG file; anything else, or a broken file, raises a
-/// trel::Exception naming it.
+/// A file of any format of the table of formats (ImageFormats.h), recognised by its first bytes;
+/// anything else, or a broken file, raises a trel::Exception naming it.
 PixelBuffer readImageFile(const std::string& path);
-/// The format an extension names (letter case ignored): ".png"; ".pgm", ".ppm", ".pnm";
-/// ".tif", ".tiff"; ".jpg", ".jpeg". Raises for any other, naming the path.
+/// The format an extension of the table names (letter case ignored); raises for any other,
+/// naming the path and the extensions there are.
 ImageFormat formatOfPath(const std::string& path);
-/// Writes in the format the extension names; ".pgm" only grey and ".ppm" only colour.
+/// Writes in the format the extension names; an extension that holds only grey or only colour
+/// pictures (".pgm", ".ppm") refuses the other kind.
 void writeImageFile(const std::string& path, const PixelBuffer& picture,
                     const ImageWriteOptions& options = {});
-/// Writes in that format whatever the name says; PGM for grey and PPM for colour.
+/// Writes in that format whatever the name says; PGM for grey and PPM for colour. A format that
+/// holds no stack of pages refuses one.
 void writeImageFile(const std::string& path, const PixelBuffer& picture, ImageFormat format,
                     const ImageWriteOptions& options = {});
 

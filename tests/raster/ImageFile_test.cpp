@@ -64,7 +64,7 @@ TEST(ImageFile, ExtensionChoosesTheWrittenFormat) {
       {"stack.png", makeStack(), "a stack of 2 pages cannot be written as PNG; write it as TIFF"},
       {"stack.jpeg", makeStack(), "a stack of 2 pages cannot be written as JPEG; write it as TIFF"},
       {"stack.pgm", makeStack(),
-       "a stack of 2 pages cannot be written as PGM or PPM; write it as TIFF"},
+       "a stack of 2 pages cannot be written as PGM/PPM; write it as TIFF"},
       {"picture.gif", grey,
        "unknown image file extension; use .png, .pgm, .ppm, .pnm, .tif, .tiff, .jpg or .jpeg"},
       {"no-extension", grey,

@@ -181,7 +181,7 @@ TEST_F(TrelRun, WritesTheImagesInTheChosenFormat) {
 
   const ToolResult unknown = run({"--out-format", "gif", scan});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.err.rfind("trel-run: --out-format is png, tiff, jpeg or pgm, not \"gif\"\n", 0),
+  EXPECT_EQ(unknown.err.rfind("trel-run: --out-format is png, pgm, tiff or jpeg, not \"gif\"\n", 0),
             0u)
       << unknown.err;
 }

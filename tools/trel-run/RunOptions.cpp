@@ -5,7 +5,9 @@
 #include <functional>
 #include <thread>
 
+#include "raster/io/ImageFormats.h"
 #include "tools/common/CommandLine.h"
+#include "tools/common/HelpText.h"
 #include "tools/common/HostOptions.h"
 #include "tools/common/ToolMain.h"
 
@@ -13,6 +15,29 @@ namespace trel::tools {
 
 using trel::run::ReportFormat;
 using trel::run::Shard;
+
+namespace {
+
+/// The formats --out-format chooses, from the table of formats: each by its name, the default
+/// and the extensions that differ for grey and colour said.
+std::string outFormatHelp() {
+  std::vector<std::string> choices;
+  for (const trel::raster::ImageFormatFacts& facts : trel::raster::kImageFormats) {
+    std::string choice = facts.choice;
+    if (facts.format == RunOptions{}.outFormat) choice += " (default)";
+    const std::string grey = trel::raster::extensionFor(facts, false);
+    const std::string colour = trel::raster::extensionFor(facts, true);
+    if (grey != colour) choice += " (" + grey + " for grey, " + colour + " for colour)";
+    choices.push_back(choice);
+  }
+  return optionHelp("--out-format FORMAT",
+                    trel::raster::wordList(choices, "or") + "; a 3D image only as " +
+                        trel::raster::wordList(trel::raster::formatChoices(true), "or") +
+                        "; what each format holds and what every kind of image file read "
+                        "becomes: docs/image-files.md");
+}
+
+}  // namespace
 
 std::string runUsage() {
   return std::string(
@@ -48,12 +73,10 @@ std::string runUsage() {
              "                        (default 1, 0 for one per core); the report stays in record "
              "order\n"
              "  --shard K/N           process only the records whose index modulo N is K\n"
-             "  --out DIR             write every image of each record as DIR/<index>-<tag>.png\n"
-             "  --out-format FORMAT   png (default), tiff, jpeg or pgm (.pgm for grey, .ppm for "
-             "colour);\n"
-             "                        a 3D image only as tiff; what each format holds and what "
-             "every\n"
-             "                        kind of image file read becomes: docs/image-files.md\n"
+             "  --out DIR             write every image of each record as "
+             "DIR/<index>-<tag>.png\n") +
+         outFormatHelp() +
+         std::string(
              "  --json                print one JSON document: records, globals and leaks\n"
              "  --output FILE         write the report to FILE instead of standard output, "
              "opened only\n"
@@ -102,17 +125,12 @@ std::function<void(const std::string&)> refuseEmpty(const char* message) {
 
 /// The format named by --out-format; a UsageError for any other name.
 trel::raster::ImageFormat outFormatNamed(const std::string& name) {
-  const struct {
-    const char* name;
-    trel::raster::ImageFormat format;
-  } formats[] = {{"png", trel::raster::ImageFormat::Png},
-                 {"tiff", trel::raster::ImageFormat::Tiff},
-                 {"jpeg", trel::raster::ImageFormat::Jpeg},
-                 {"pgm", trel::raster::ImageFormat::Pnm}};
-  for (const auto& format : formats) {
-    if (name == format.name) return format.format;
+  if (const trel::raster::ImageFormatFacts* facts = trel::raster::imageFormatChosen(name)) {
+    return facts->format;
   }
-  throw UsageError("--out-format is png, tiff, jpeg or pgm, not \"" + name + "\"");
+  throw UsageError("--out-format is " +
+                   trel::raster::wordList(trel::raster::formatChoices(), "or") + ", not \"" + name +
+                   "\"");
 }
 
 /// K/N with 0 <= K < N.

@@ -20,7 +20,7 @@ struct RunOptions {
   std::vector<std::string> globalImages;
   /// Where every record's images are written; empty for nowhere.
   std::string outDirectory;
-  /// --out-format: png (the default), tiff, jpeg or pgm.
+  /// --out-format: one of the choices of the table of image formats.
   trel::raster::ImageFormat outFormat = trel::raster::ImageFormat::Png;
   /// --help-component CLASS: print the parameters CLASS declares instead of running.
   std::string helpComponent;
