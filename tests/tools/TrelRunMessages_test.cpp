@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDirectory.h"
 #include "tests/tools/ToolProcess.h"
 #include "tests/tools/Tools.h"
+#include "tests/tools/UsageError.h"
 
 namespace trel::test {
 namespace {
@@ -60,6 +62,34 @@ TEST_F(TrelRunMessages, TheTextReportEndsWithASummaryLineUnlessQuiet) {
   EXPECT_EQ(quiet.err.find(" records, "), std::string::npos) << quiet.err;
   const ToolResult json = run({"--jsonl", "--param", "Input Image Tag=", scan});
   EXPECT_EQ(json.err, "") << "JSON Lines carry their own summary";
+}
+
+TEST_F(TrelRunMessages, APluginFolderOnTheCommandLineMustExistOneOnThePathIsANote) {
+  const TempDirectory directory;
+  const std::string file = directory.write("notes.txt", "not a folder");
+  const struct {
+    std::string folder;
+    std::string why;
+  } cases[] = {{directory.path("missing"), "no such folder"}, {file, "not a folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    for (const std::string& tool : {tools::Run, tools::Inspect}) {
+      const ToolResult result = runTool(tool, {"--plugin-dir", c.folder, scan});
+      const std::string name = tool == tools::Run ? "trel-run" : "trel-inspect";
+      expectUsageError(result, name);
+      EXPECT_EQ(result.err.rfind(name + ": --plugin-dir " + c.folder + ": " + c.why +
+                                     "; name a folder that holds plug-in modules\n",
+                                 0),
+                0u)
+          << result.err;
+    }
+  }
+  const ToolResult onPath =
+      runTool("/usr/bin/env", {"TREL_PLUGIN_PATH=" + directory.path("missing"), tools::Run, scan});
+  EXPECT_EQ(onPath.status, 0) << onPath.err;
+  EXPECT_NE(onPath.err.find("trel-run: note: plug-in folder " + directory.path("missing")),
+            std::string::npos)
+      << onPath.err;
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The host options of trel-run and trel-inspect, and their configuration-file check.
 #include "tools/common/HostOptions.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "tools/common/ConfigurationLimits.h"
 #include "tools/common/ToolMain.h"
 
@@ -13,7 +16,8 @@ const char* const kHostOptionsUsage =
     "  --library PATH        load a further plug-in after the bundled ones (repeatable); a PATH\n"
     "                        without \"/\" is also looked for in the current folder\n"
     "  --plugin-dir DIR      load every plug-in module of DIR, before the bundled ones; a module\n"
-    "                        whose file name an earlier folder gave is skipped (repeatable)\n"
+    "                        whose file name an earlier folder gave is skipped (repeatable); DIR\n"
+    "                        must be a folder\n"
     "  --plugin-path DIRS    folders separated by \":\", searched after every --plugin-dir\n"
     "                        (default: the value of TREL_PLUGIN_PATH)\n";
 
@@ -31,7 +35,15 @@ void addHostOptions(CommandLine& line, run::HostOptions& options) {
   line.addRepeatable("--library", options.libraries)->each([](const std::string& path) {
     if (path.empty()) throw UsageError("--library needs a path");
   });
-  line.addRepeatable("--plugin-dir", options.pluginFolders);
+  // A folder named on the command line is meant to be there; one of TREL_PLUGIN_PATH may be
+  // a leftover, and is only noted when it cannot be read.
+  line.addRepeatable("--plugin-dir", options.pluginFolders)->each([](const std::string& folder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error)) return;
+    throw UsageError("--plugin-dir " + folder + ": " +
+                     (std::filesystem::exists(folder, error) ? "not a folder" : "no such folder") +
+                     "; name a folder that holds plug-in modules");
+  });
   line.addRepeatable("--plugin-path", options.pluginPath)
       ->envname("TREL_PLUGIN_PATH")
       ->delimiter(':');
