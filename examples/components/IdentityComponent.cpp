@@ -1,7 +1,7 @@
 // The component of the operation "Identity".
 #include "examples/components/IdentityComponent.h"
 
-#include "host/core/WideText.h"
+#include <trel/host/core/WideText.h>
 
 using namespace trel::literals;
 

@@ -1,8 +1,9 @@
 // "Example.IdentityComponent": runs the operation "Identity" on one input image.
 #pragma once
 
+#include <trel/host/classes/ClassIdentity.h>
+
 #include "examples/components/OneInputComponent.h"
-#include "host/classes/ClassIdentity.h"
 
 namespace example {
 

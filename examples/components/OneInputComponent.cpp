@@ -1,7 +1,7 @@
 // One-input one-output processing for the example components.
 #include "examples/components/OneInputComponent.h"
 
-#include "host/core/WideText.h"
+#include <trel/host/core/WideText.h>
 
 using namespace trel::literals;
 

@@ -3,8 +3,8 @@
 // Concrete components name their operation and carry their own class identity.
 #pragma once
 
-#include "component/AbstractImagingComponent.h"
-#include "operator/OperationInfo.h"
+#include <trel/component/AbstractImagingComponent.h>
+#include <trel/operator/OperationInfo.h>
 
 namespace example {
 

@@ -1,11 +1,12 @@
 // The component of the operation "Threshold".
 #include "examples/components/ThresholdComponent.h"
 
+#include <trel/host/core/Exception.h>
+#include <trel/host/core/ExceptionWrapping.h>
+#include <trel/host/core/WideText.h>
+#include <trel/operator/BaseOperator.h>
+
 #include "examples/operators/DecimalNumber.h"
-#include "host/core/Exception.h"
-#include "host/core/ExceptionWrapping.h"
-#include "host/core/WideText.h"
-#include "operator/BaseOperator.h"
 
 using namespace trel::literals;
 

@@ -2,8 +2,9 @@
 // parameter "Threshold Value" becomes the operator's property "Threshold".
 #pragma once
 
+#include <trel/host/classes/ClassIdentity.h>
+
 #include "examples/components/OneInputComponent.h"
-#include "host/classes/ClassIdentity.h"
 
 namespace example {
 

@@ -2,10 +2,10 @@
 // "Example.OperatorFactory": it builds "Invert", "Threshold" and "Identity" by short name.
 #pragma once
 
-#include "host/classes/ClassIdentity.h"
-#include "operator/AbstractLibraryFactory.h"
-#include "operator/BaseOperator.h"
-#include "operator/OperationInfo.h"
+#include <trel/host/classes/ClassIdentity.h>
+#include <trel/operator/AbstractLibraryFactory.h>
+#include <trel/operator/BaseOperator.h>
+#include <trel/operator/OperationInfo.h>
 
 namespace example {
 

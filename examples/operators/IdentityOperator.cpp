@@ -1,8 +1,9 @@
 // The "Identity" operator.
 #include "examples/operators/IdentityOperator.h"
 
+#include <trel/host/core/ExceptionWrapping.h>
+
 #include "examples/operators/OperatorSupport.h"
-#include "host/core/ExceptionWrapping.h"
 
 using namespace trel::literals;
 

@@ -1,9 +1,9 @@
 // "Identity": gives its input node back, unchanged, as its output.
 #pragma once
 
-#include "host/classes/ClassIdentity.h"
-#include "operator/AbstractOperator.h"
-#include "operator/OperationInfo.h"
+#include <trel/host/classes/ClassIdentity.h>
+#include <trel/operator/AbstractOperator.h>
+#include <trel/operator/OperationInfo.h>
 
 namespace example {
 

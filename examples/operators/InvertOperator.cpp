@@ -4,8 +4,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <trel/host/core/ExceptionWrapping.h>
+
 #include "examples/operators/OperatorSupport.h"
-#include "host/core/ExceptionWrapping.h"
 
 using namespace trel::literals;
 

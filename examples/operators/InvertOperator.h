@@ -2,9 +2,9 @@
 // each colour channel, alpha kept; float: within the image's own minimum and maximum).
 #pragma once
 
-#include "host/classes/ClassIdentity.h"
-#include "operator/AbstractOperator.h"
-#include "operator/OperationInfo.h"
+#include <trel/host/classes/ClassIdentity.h>
+#include <trel/operator/AbstractOperator.h>
+#include <trel/operator/OperationInfo.h>
 
 namespace example {
 

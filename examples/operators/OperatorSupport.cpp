@@ -1,7 +1,7 @@
 // Input checks of the example operators.
 #include "examples/operators/OperatorSupport.h"
 
-#include "host/core/Exception.h"
+#include <trel/host/core/Exception.h>
 
 using namespace trel::literals;
 

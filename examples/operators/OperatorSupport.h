@@ -1,11 +1,11 @@
 // What the example operators share: their library name and the checks on their input.
 #pragma once
 
-#include "containers/Array.h"
-#include "containers/Ptr.h"
-#include "host/core/WideText.h"
-#include "host/nodes/iNode.h"
-#include "raster/RasterImage.h"
+#include <trel/containers/Array.h>
+#include <trel/containers/Ptr.h>
+#include <trel/host/core/WideText.h>
+#include <trel/host/nodes/iNode.h>
+#include <trel/raster/RasterImage.h>
 
 namespace example {
 

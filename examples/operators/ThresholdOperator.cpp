@@ -4,12 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include <trel/host/core/Exception.h>
+#include <trel/host/core/ExceptionWrapping.h>
+#include <trel/image/ImagingNames.h>
+#include <trel/image/PixelTypes.h>
+
 #include "examples/operators/DecimalNumber.h"
 #include "examples/operators/OperatorSupport.h"
-#include "host/core/Exception.h"
-#include "host/core/ExceptionWrapping.h"
-#include "image/ImagingNames.h"
-#include "image/PixelTypes.h"
 
 using namespace trel::literals;
 

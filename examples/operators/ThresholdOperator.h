@@ -2,9 +2,9 @@
 // "Threshold", 0 elsewhere. It needs a non-colour 2D image.
 #pragma once
 
-#include "host/classes/ClassIdentity.h"
-#include "operator/AbstractOperator.h"
-#include "operator/OperationInfo.h"
+#include <trel/host/classes/ClassIdentity.h>
+#include <trel/operator/AbstractOperator.h>
+#include <trel/operator/OperationInfo.h>
 
 namespace example {
 

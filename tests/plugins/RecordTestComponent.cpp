@@ -2,14 +2,13 @@
 // the outcome its parameter "Outcome" names ("1", "2", or "none" for no outcome), and with
 // "Crash On Record" set to N it aborts the process on the N-th record it is given, the way a
 // faulty plug-in takes its host down.
-#include <trel/plugin.h>
-
 #include <cstdlib>
 
-#include "host/classes/ClassIdentity.h"
-#include "host/classes/ComponentObject.h"
-#include "host/properties/iProperty.h"
-#include "host/run/iContext.h"
+#include <trel/host/classes/ClassIdentity.h>
+#include <trel/host/classes/ComponentObject.h>
+#include <trel/host/properties/iProperty.h>
+#include <trel/host/run/iContext.h>
+#include <trel/plugin.h>
 
 using namespace trel::literals;
 

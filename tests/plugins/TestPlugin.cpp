@@ -12,10 +12,10 @@
 // that misbehaves themselves and the rest with the kit's functions. With
 // TREL_TEST_PLUGIN_HEADERS_VERSION set as well, the well-behaved module is stamped as if built
 // against the headers of that version.
+#include <stdexcept>
+
 #include <trel/host/classes/ClassIdentity.h>
 #include <trel/plugin.h>
-
-#include <stdexcept>
 
 namespace {
 
