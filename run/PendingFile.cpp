@@ -59,7 +59,12 @@ std::string hiddenBeside(const std::string& target, bool pattern) {
     std::uniform_int_distribution<int> letter(0, 25);
     for (char& c : suffix) c = static_cast<char>('a' + letter(draw));
   }
-  const std::string name = "." + path.stem().string() + "." + suffix + path.extension().string();
+  // Appended piece by piece: g++ 12 at -O3 takes `"." + std::string` for an overlapping copy.
+  std::string name = ".";
+  name += path.stem().string();
+  name += '.';
+  name += suffix;
+  name += path.extension().string();
   return (path.parent_path() / name).string();
 }
 
