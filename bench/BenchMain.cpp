@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <iostream>
+#include <thread>
 
 #include "bench/GoalTable.h"
 
@@ -17,10 +18,20 @@ void steadyAllocator() {
   mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
 }
 
+/// The standard library counts a std::shared_ptr's references without atomic instructions until
+/// the program starts its first thread, and atomically from then on. A thread started here first
+/// makes every benchmark see the library as a program with threads sees it, whatever ran before:
+/// the baseline of the counted reference is then the atomic count that references shared
+/// between threads must pay, as ours does.
+void becomeMultiThreaded() {
+  std::thread([] {}).join();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   steadyAllocator();
+  becomeMultiThreaded();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
   bench::GoalReporter reporter;

@@ -1,5 +1,7 @@
 // Benchmark 8: the host containers against the standard ones, appending to an array and
-// copying and releasing a counted reference.
+// copying and releasing a counted reference. The program has started a thread before any
+// benchmark (BenchMain.cpp), so std::shared_ptr counts atomically; the reference row counts
+// without atomic instructions, as std::shared_ptr does in a program that never starts one.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -57,6 +59,16 @@ void ptrCopyBaseline(benchmark::State& state) {
   }
 }
 
+/// libstdc++'s counted pointer with its single-threaded policy: plain increments.
+void ptrCopyUnshared(benchmark::State& state) {
+  const std::__shared_ptr<Payload, __gnu_cxx::_S_single> held =
+      std::__make_shared<Payload, __gnu_cxx::_S_single>();
+  for (auto _ : state) {
+    const std::__shared_ptr<Payload, __gnu_cxx::_S_single> copy(held);
+    benchmark::DoNotOptimize(copy.get());
+  }
+}
+
 BENCHMARK(arrayAppendOurs)
     ->Name("array_append_1000000/ours")
     ->Unit(benchmark::kMicrosecond)
@@ -67,6 +79,7 @@ BENCHMARK(arrayAppendBaseline)
     ->Apply(profilingIterations);
 BENCHMARK(ptrCopyOurs)->Name("ptr_copy_release/ours")->Apply(profilingIterations);
 BENCHMARK(ptrCopyBaseline)->Name("ptr_copy_release/baseline")->Apply(profilingIterations);
+BENCHMARK(ptrCopyUnshared)->Name("ptr_copy_release/single_threaded")->Apply(profilingIterations);
 
 }  // namespace
 
