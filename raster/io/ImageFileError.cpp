@@ -3,6 +3,7 @@
 
 #include "host/core/Exception.h"
 #include "host/core/WideText.h"
+#include "raster/io/PixelBuffer.h"
 
 using namespace trel::literals;
 
@@ -47,6 +48,12 @@ void throwSizeBeyondLimit(const std::string& path, std::uint64_t width, std::uin
   const std::string pages = depth == 1 ? "" : " x " + std::to_string(depth);
   throwReadError(path, "the announced size " + std::to_string(width) + " x " +
                            std::to_string(height) + pages + " is beyond what this reader accepts");
+}
+
+void throwBufferBeyondLimit(const std::string& path, const std::string& what, std::uint64_t bytes) {
+  throwReadError(path, what + " would take " + std::to_string(bytes) +
+                           " bytes; this reader allocates at most " +
+                           std::to_string(kMaxPictureBytes) + " bytes for one buffer");
 }
 
 void throwWriteError(const std::string& path, const std::string& problem) {

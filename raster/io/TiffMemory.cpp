@@ -68,6 +68,7 @@ tmsize_t TiffMemory::read(thandle_t handle, void* buffer, tmsize_t count) {
       std::min<std::uint64_t>(available, static_cast<std::uint64_t>(count)));
   std::memcpy(buffer, self->data() + self->m_offset, length);
   self->m_offset += length;
+  self->m_bytesRead += length;
   return static_cast<tmsize_t>(length);
 }
 
@@ -102,19 +103,27 @@ toff_t TiffMemory::sizeOf(thandle_t handle) {
 
 int TiffMemory::onError(TIFF*, void* self, const char* module, const char* format,
                         va_list arguments) {
-  auto* memory = static_cast<TiffMemory*>(self);
-  if (!memory->m_error.empty()) return 1;
-  char text[512];
-  std::vsnprintf(text, sizeof text, format, arguments);
-  // The module is the file's own name for some messages; the error already names the file.
-  const bool named = module != nullptr && *module != '\0' && memory->m_name != module;
-  memory->m_error = named ? std::string(module) + ": " + text : text;
+  static_cast<TiffMemory*>(self)->keepFirstError(module, format, arguments);
   return 1;
 }
 
-// Warnings (an unknown tag, an odd count that libtiff mends) leave the pixels right.
-int TiffMemory::onWarning(TIFF*, void*, const char*, const char*, va_list) {
+int TiffMemory::onWarning(TIFF*, void* self, const char* module, const char* format,
+                          va_list arguments) {
+  auto* memory = static_cast<TiffMemory*>(self);
+  if (memory->m_decoding) memory->keepFirstError(module, format, arguments);
   return 1;
+}
+
+void TiffMemory::keepFirstError(const char* module, const char* format, va_list arguments) {
+  if (!m_error.empty()) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, arguments);
+  // Some messages end in a reason that is empty ("ZLib error: ").
+  std::string reason = text;
+  while (!reason.empty() && (reason.back() == ' ' || reason.back() == ':')) reason.pop_back();
+  // The module is the file's own name for some messages; the error already names the file.
+  const bool named = module != nullptr && *module != '\0' && m_name != module;
+  m_error = named ? std::string(module) + ": " + reason : reason;
 }
 
 }  // namespace trel::raster

@@ -22,8 +22,16 @@ class TiffMemory {
   ~TiffMemory();
 
   TIFF* tiff() const { return m_tiff; }
+  /// True once libtiff reported an error, even one it read past.
+  bool hasError() const { return !m_error.empty(); }
   /// The first error libtiff reported, or `fallback` when it reported none.
   std::string error(const char* fallback) const;
+  /// While pixels are decoded libtiff warns where it mends data it could not decode (a JPEG
+  /// stream or a fax line that ends early): such warnings count as errors then. Outside decoding
+  /// a warning (an unknown tag, a byte count libtiff recomputes) leaves the pixels right.
+  void setDecoding(bool decoding) { m_decoding = decoding; }
+  /// The bytes libtiff has read so far, every byte counted each time it is read.
+  std::uint64_t bytesRead() const { return m_bytesRead; }
   /// Closes the file, which writes what is pending; false when libtiff reported an error.
   bool close();
   /// What was written, complete after close().
@@ -43,6 +51,7 @@ class TiffMemory {
                      va_list arguments);
   static int onWarning(TIFF* tiff, void* self, const char* module, const char* format,
                        va_list arguments);
+  void keepFirstError(const char* module, const char* format, va_list arguments);
 
   std::string m_name;
   bool m_reading;
@@ -50,6 +59,8 @@ class TiffMemory {
   std::uint64_t m_size = 0;
   std::vector<unsigned char> m_written;
   std::uint64_t m_offset = 0;
+  std::uint64_t m_bytesRead = 0;
+  bool m_decoding = false;
   std::string m_error;
   TIFF* m_tiff = nullptr;
 };

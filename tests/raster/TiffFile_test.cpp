@@ -10,6 +10,7 @@
 #include "raster/io/ImageFile.h"
 #include "tests/raster/Pictures.h"
 #include "tests/raster/ReadRefusal.h"
+#include "tests/raster/TiffBytes.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
@@ -87,11 +88,43 @@ TEST(TiffFile, UnsignedThirtyTwoBitsBecomeIntWhenEverySampleFits) {
   EXPECT_EQ(samples[1], 2147483647);
 }
 
+TEST(TiffFile, PagesOfOneKindInDifferentLayoutsAreOneStack) {
+  TiffLayout bilevel;
+  bilevel.width = 8;
+  bilevel.height = 2;
+  bilevel.bitsPerSample = 1;
+  TiffLayout grey = bilevel;
+  grey.bitsPerSample = 8;
+  grey.compression = COMPRESSION_LZW;
+  TempDirectory directory;
+  const trel::raster::PixelBuffer stack =
+      trel::raster::readImageFile(directory.write("stack.tif", writeTiffBytes({bilevel, grey})));
+  std::vector<unsigned> samples;
+  for (const TiffLayout& page : {bilevel, grey}) {
+    for (std::uint32_t y = 0; y < 2; ++y) {
+      for (std::uint32_t x = 0; x < 8; ++x) {
+        const unsigned sample = sampleAt(x, y);
+        samples.push_back(page.bitsPerSample == 1 ? (sample >= 128 ? 255 : 0) : sample);
+      }
+    }
+  }
+  EXPECT_EQ(stack.depth, 2);
+  EXPECT_EQ(contentOf(stack), (PictureContent{8, 2, 1, 8, samples}));
+}
+
 TEST(TiffFile, RefusesWhatTheImageModelCannotHoldAndBrokenFiles) {
   TempDirectory directory;
   const std::string whole = directory.path("whole.tif");
   trel::raster::writeImageFile(whole, makePicture(64, 64, 1, 8, std::vector<unsigned>(64 * 64, 7)));
   const std::string contents = directory.read("whole.tif");
+  TiffLayout grey8;
+  grey8.width = 4;
+  grey8.height = 4;
+  TiffLayout grey16 = grey8;
+  grey16.bitsPerSample = 16;
+  TiffLayout signedWhiteIsZero = grey16;
+  signedWhiteIsZero.sampleFormat = SAMPLEFORMAT_INT;
+  signedWhiteIsZero.photometric = PHOTOMETRIC_MINISWHITE;
   const struct {
     const char* name;
     std::string path;
@@ -102,7 +135,14 @@ TEST(TiffFile, RefusesWhatTheImageModelCannotHoldAndBrokenFiles) {
       {"64-bit float", testFile("float64.tif"),
        "TIFF pages of 64-bit float samples in this layout are not read"},
       {"pages of two sizes", testFile("pages-of-two-sizes.tif"),
-       "page 2 is 3 x 3, page 1 is 2 x 2; only pages of one size are read, as one stack"},
+       "page 2 is 3 x 3, page 1 is 2 x 2; only pages of one size and kind are read, as one stack"},
+      {"pages of two kinds", directory.write("kinds.tif", writeTiffBytes({grey8, grey16})),
+       "page 2 is read as 16-bit unsigned grey, page 1 as 8-bit unsigned grey; only pages of one "
+       "size and kind are read, as one stack"},
+      {"signed grey where white is 0",
+       directory.write("signed.tif", writeTiffBytes({signedWhiteIsZero})),
+       "TIFF pages of 16-bit signed grey where white is 0 are not read; signed and float grey are "
+       "read with black as the lowest value"},
       {"cut in the header", directory.write("header.tif", contents.substr(0, 6)),
        "broken TIFF data: *"},
       {"cut in the pixels", directory.write("pixels.tif", contents.substr(0, contents.size() / 3)),
