@@ -4,10 +4,15 @@
 
 #include <turbojpeg.h>
 
+#include <cstdio>
 #include <memory>
+
+// After <cstdio>, which it needs; only for the encoder's largest side.
+#include <jpeglib.h>
 
 #include "raster/io/FileBytes.h"
 #include "raster/io/ImageFileError.h"
+#include "raster/io/JpegLayout.h"
 
 namespace trel::raster {
 
@@ -24,6 +29,29 @@ struct BufferFree {
 
 [[noreturn]] void throwBroken(const std::string& path, const Handle& handle) {
   throwReadError(path, std::string("broken JPEG data: ") + tjGetErrorStr2(handle.get()));
+}
+
+/// Each scan is decoded over the whole picture, so a file of many scans takes time in
+/// proportion to their number, not to its size. A progressive JPEG has about 10.
+constexpr std::size_t kMaxJpegScans = 100;
+
+/// A file of several scans costs a pass over the whole picture for each, and keeps the
+/// coefficients of the whole picture: both are bounded before anything is decoded.
+void requireBoundedScans(const std::string& path, const HostBytes& bytes) {
+  const JpegLayout layout = readJpegLayout(bytes.data(), bytes.size());
+  if (layout.scans > kMaxJpegScans) {
+    throwReadError(path, "the JPEG file holds " + std::to_string(layout.scans) +
+                             " scans; this reader decodes at most " +
+                             std::to_string(kMaxJpegScans) + " (a progressive JPEG has about 10)");
+  }
+  const std::uint64_t coefficients = layout.coefficientBytes();
+  if (coefficients > kMaxPictureBytes) {
+    throwBufferBeyondLimit(path,
+                           "the coefficients of a " + std::to_string(layout.width) + " x " +
+                               std::to_string(layout.height) + " JPEG of " +
+                               std::to_string(layout.scans) + " scans",
+                           coefficients);
+  }
 }
 
 }  // namespace
@@ -60,10 +88,12 @@ PixelBuffer decodeJpeg(const std::string& path, const HostBytes& bytes) {
   if (size == 0)
     throwSizeBeyondLimit(path, static_cast<std::uint64_t>(width),
                          static_cast<std::uint64_t>(height));
+  requireBoundedScans(path, bytes);
   picture.samples = HostBytes::uninitialized(size);
+  // The decoder's own scan limit stays on behind ours.
   if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), picture.samples.data(), width, 0,
                     height, picture.channels == 1 ? TJPF_GRAY : TJPF_RGB,
-                    TJFLAG_STOPONWARNING) != 0) {
+                    TJFLAG_STOPONWARNING | TJFLAG_LIMITSCANS) != 0) {
     throwBroken(path, handle);
   }
   return picture;
@@ -73,6 +103,11 @@ void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality)
   const bool writable = picture.isPlainPicture() && picture.bitsPerSample == 8 &&
                         (picture.channels == 1 || picture.channels == 3);
   if (!writable) throwWriteError(path, "JPEG holds grey or RGB of 8 bits, one page");
+  if (picture.width > JPEG_MAX_DIMENSION || picture.height > JPEG_MAX_DIMENSION) {
+    throwWriteError(path, "JPEG holds at most " + std::to_string(JPEG_MAX_DIMENSION) +
+                              " pixels a side, this picture is " + std::to_string(picture.width) +
+                              " x " + std::to_string(picture.height) + "; write it as PNG or TIFF");
+  }
   if (quality < 1 || quality > 100) {
     throwWriteError(path,
                     "the JPEG quality " + std::to_string(quality) + " is not between 1 and 100");

@@ -10,7 +10,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <turbojpeg.h>
+
 #include "raster/io/ImageFile.h"
+#include "tests/raster/JpegBytes.h"
 #include "tests/raster/Pictures.h"
 #include "tests/raster/ReadRefusal.h"
 #include "tests/support/TempDirectory.h"
@@ -85,6 +88,12 @@ TEST(JpegFile, RefusesWhatItCannotHoldAndBrokenFiles) {
                        prefix + "JPEG holds grey or RGB of 8 bits, one page");
   EXPECT_THROW_MESSAGE(trel::raster::writeJpeg(path, makePicture(1, 1, 1, 8, {1}), 101), Exception,
                        prefix + "the JPEG quality 101 is not between 1 and 100");
+  EXPECT_THROW_MESSAGE(
+      trel::raster::writeJpeg(path, makePicture(65501, 1, 1, 8, std::vector<unsigned>(65501)), 90),
+      Exception,
+      prefix +
+          "JPEG holds at most 65500 pixels a side, this picture is 65501 x 1; write it as PNG "
+          "or TIFF");
   EXPECT_FALSE(std::filesystem::exists(path));
 
   const std::string cmyk = testFile("cmyk.jpg");
@@ -99,6 +108,44 @@ TEST(JpegFile, RefusesWhatItCannotHoldAndBrokenFiles) {
     const std::string cut = directory.write("cut.jpg", whole.substr(0, size));
     expectReadRefused(cut, "broken JPEG data: *");
   }
+}
+
+/// A 16 x 8 grey progressive JPEG written by libjpeg-turbo, which announces another size.
+std::string progressiveJpegAnnouncing(int width, int height) {
+  const std::vector<unsigned> samples = gradient(16, 8, 1);
+  const std::vector<unsigned char> pixels(samples.begin(), samples.end());
+  tjhandle handle = tjInitCompress();
+  unsigned char* encoded = nullptr;
+  unsigned long size = 0;
+  const int status = tjCompress2(handle, pixels.data(), 16, 0, 8, TJPF_GRAY, &encoded, &size,
+                                 TJSAMP_GRAY, 90, TJFLAG_PROGRESSIVE);
+  std::string bytes(reinterpret_cast<const char*>(encoded), status == 0 ? size : 0);
+  tjFree(encoded);
+  tjDestroy(handle);
+  const std::size_t frame = bytes.find("\xFF\xC2");
+  if (frame == std::string::npos) return bytes;
+  bytes[frame + 5] = static_cast<char>(height >> 8);
+  bytes[frame + 6] = static_cast<char>(height & 0xFF);
+  bytes[frame + 7] = static_cast<char>(width >> 8);
+  bytes[frame + 8] = static_cast<char>(width & 0xFF);
+  return bytes;
+}
+
+TEST(JpegFile, ScansAndTheirCoefficientsAreBoundedBeforeDecoding) {
+  TempDirectory directory;
+  const trel::raster::PixelBuffer most =
+      trel::raster::readImageFile(directory.write("100.jpg", progressiveJpegOfScans(100)));
+  ASSERT_EQ(most.width, 32);
+  ASSERT_EQ(most.height, 32);
+  EXPECT_NEAR(samplesOf(most)[33], 12, 3) << "8 x + 4 y at (1, 1)";
+
+  expectReadRefused(directory.write("101.jpg", progressiveJpegOfScans(101)),
+                    "the JPEG file holds 101 scans; this reader decodes at most 100 (a "
+                    "progressive JPEG has about 10)");
+  // The pixels of 12000 x 12000 take 144 MB; the coefficients, kept whole, twice that.
+  expectReadRefused(directory.write("large.jpg", progressiveJpegAnnouncing(12000, 12000)),
+                    "the coefficients of a 12000 x 12000 JPEG of 6 scans would take 288000000 "
+                    "bytes; this reader allocates at most 268435456 bytes for one buffer");
 }
 
 }  // namespace
