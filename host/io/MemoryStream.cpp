@@ -1,7 +1,9 @@
 // Byte streams over memory.
 #include "host/io/MemoryStream.h"
 
+#include <cstddef>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "host/classes/ClassIdentity.h"
@@ -37,13 +39,28 @@ void copyBytes(void* to, const void* from, unsigned int length) {
   bytes.setCount(count);
 }
 
+/// The offset of `data` in the storage of `bytes`, or -1 when it lies elsewhere.
+std::ptrdiff_t offsetInStorage(const Array<unsigned char>& bytes, const void* data) {
+  const auto* at = static_cast<const unsigned char*>(data);
+  const unsigned char* begin = bytes.getData();
+  const std::less_equal<const unsigned char*> notAfter;
+  if (begin == nullptr || !notAfter(begin, at) || !notAfter(at, begin + bytes.getCapacity())) {
+    return -1;
+  }
+  return at - begin;
+}
+
+// The bytes may be the stream's own (its bytes written again): a growth frees their storage, so
+// they are found again in the new one.
 void appendBytes(Array<unsigned char>& bytes, const void* data, unsigned int length) {
   if (length == 0) return;
   const unsigned int old = bytes.getCount();
   if (length > std::numeric_limits<unsigned int>::max() - old) throw MemoryException(-1, 1);
   const unsigned int count = old + length;
   if (count > bytes.getCapacity()) {
+    const std::ptrdiff_t own = offsetInStorage(bytes, data);
     growToCount(bytes, count);
+    if (own >= 0) data = bytes.getData() + own;
   } else {
     bytes.setCount(count);
   }

@@ -108,5 +108,20 @@ TEST(StreamWindowTest, ClearingReopensTheWindowAtTheStart) {
             Bytes(data.begin() + 4, data.begin() + 7));
 }
 
+// The stream's own bytes written into it again, through the window and through a growth that
+// moves them to new storage.
+TEST(StreamWindowTest, AStreamsOwnBytesCanBeWrittenIntoItAgain) {
+  const Bytes data = pattern(5);
+  MemoryOutputStream out;
+  out.writeBytes(data.data(), 5);
+  ASSERT_EQ(out.getBytes().getCapacity(), 5u);
+  out.writeBytes(out.getBytes().getData(), 5);
+  out.write(out.getBytes().getData() + 2, 3);
+  const Array<unsigned char>& bytes = out.getBytes();
+  const Bytes expected{data[0], data[1], data[2], data[3], data[4], data[0], data[1],
+                       data[2], data[3], data[4], data[2], data[3], data[4]};
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.end()), expected);
+}
+
 }  // namespace
 }  // namespace trel
