@@ -4,11 +4,14 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <random>
 #include <set>
 #include <utility>
@@ -68,6 +71,22 @@ std::string hiddenBeside(const std::string& target, bool pattern) {
   return (path.parent_path() / name).string();
 }
 
+/// The process's file mode creation mask, read without changing it where the system tells it
+/// (changing it, even for an instant, would change the mode of another thread's new file).
+mode_t creationMask() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0)
+      return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+  }
+  static std::mutex mutex;
+  const std::lock_guard<std::mutex> lock(mutex);
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
 [[noreturn]] void refuse(const std::string& target, int error) {
   trel::raster::throwWriteError(target, std::strerror(error));
 }
@@ -110,7 +129,14 @@ void PendingFile::openHidden() {
       static_cast<int>(std::filesystem::path(m_target).extension().string().size());
   const int descriptor = ::mkstemps(m_writePath.data(), extension);
   if (descriptor == -1) refuse(m_target, errno);
+  // mkstemps makes the file for its owner alone; an output is for whoever the umask lets read it.
+  const bool shared = ::fchmod(descriptor, 0666 & ~creationMask()) == 0;
+  const int error = errno;
   ::close(descriptor);
+  if (!shared) {
+    ::unlink(m_writePath.c_str());
+    refuse(m_target, error);
+  }
   remember(m_writePath);
 }
 

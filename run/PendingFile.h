@@ -2,7 +2,8 @@
 // has no name at all until then (an unnamed file in the target's folder, linked into place), so
 // that no half-written or hidden file outlives the process, however it ends; elsewhere it has a
 // hidden name beside the target, which every failure removes and removeNamedPendingFiles removes
-// for a process that must end at once.
+// for a process that must end at once. Either way its mode is 0666 less the umask, as any new
+// file's.
 #pragma once
 
 #include <string>

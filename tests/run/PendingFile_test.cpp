@@ -4,6 +4,7 @@
 #include "run/PendingFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -47,6 +48,26 @@ TEST(PendingFile, TheTargetAppearsOnlyWholeAndAlone) {
     EXPECT_EQ(directory.read(target), "whole content");
     EXPECT_EQ(namesIn(directory), std::set<std::string>{"0-scan.png"});
   }
+}
+
+TEST(PendingFile, TheFileFollowsTheUmaskAlsoWhenItReplacesOne) {
+  const mode_t before = ::umask(0);
+  for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+    ::umask(mask);
+    for (const PendingFile::Naming naming : kNamings) {
+      SCOPED_TRACE(std::to_string(mask) + ", naming " + std::to_string(static_cast<int>(naming)));
+      const TempDirectory directory;
+      const std::string target = directory.write("0-scan.png", "old");
+      ::chmod(target.c_str(), 0600);
+      PendingFile file(target, naming);
+      writeThrough(file, "new");
+      file.commit();
+      struct stat status {};
+      ASSERT_EQ(::stat(target.c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
+    }
+  }
+  ::umask(before);
 }
 
 TEST(PendingFile, NoFileIsLeftWithoutACommit) {
