@@ -50,6 +50,23 @@ TEST(TrelHeader, EncodesNamedFieldsAsHex) {
   }
 }
 
+TEST(TrelHeader, EveryFieldThatDecodePrintsIsNamedInTheHelpAndTakenByEncode) {
+  const ToolResult decoded = header({"decode", "--hex"}, "01 00 00 00 00 00 00 00 00 00");
+  ASSERT_EQ(decoded.status, 0) << decoded.err;
+  const ToolResult help = header({"--help"});
+  std::vector<std::string> fields = keysOf(Json::parse(decoded.out));
+  ASSERT_EQ(fields.back(), "bytesRead");
+  fields.pop_back();
+  EXPECT_EQ(fields.size(), 10u);
+  for (const std::string& field : fields) {
+    SCOPED_TRACE(field);
+    EXPECT_NE(help.out.find(field), std::string::npos) << help.out;
+    // 1 is a value of every kind of field: a flag, an integer and a list of one.
+    const ToolResult encoded = header({"encode", "--hex"}, field + "=1\n");
+    EXPECT_EQ(encoded.status, 0) << encoded.err;
+  }
+}
+
 TEST(TrelHeader, EncodesRawBytesThatDecodeBackToTheFields) {
   const TempDirectory directory;
   const ToolResult encoded =

@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "containers/Ptr.h"
+
 namespace trel::tools {
 
 namespace {
@@ -108,6 +110,22 @@ void parseInto(Array<double>& spacings, std::string_view text) {
   parseInto(spacings, text, parseReal);
 }
 
+// The form of each kind of value, for the help text: what parseInto takes.
+const char* valueForm(const bool&) {
+  return "0, 1, true, false";
+}
+template <class Integer>
+requires std::is_integral_v<Integer> || std::is_enum_v<Integer>
+const char* valueForm(const Integer&) {
+  return "decimal integers";
+}
+const char* valueForm(const Array<int>&) {
+  return "comma-separated decimal integers";
+}
+const char* valueForm(const Array<double>&) {
+  return "comma-separated decimal numbers, nan, inf or -inf";
+}
+
 void applyLine(std::string_view line, run::HeaderImage& image) {
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) throw BadValue("expected name=value");
@@ -122,6 +140,18 @@ void applyLine(std::string_view line, run::HeaderImage& image) {
 }
 
 }  // namespace
+
+std::string headerTextNames() {
+  const Ptr<run::HeaderImage> image(new run::HeaderImage());
+  std::string names;
+  std::string form;
+  image->visitHeaderFields([&](const imaging::HeaderField& field, const auto& member) {
+    if (!names.empty()) names += form == valueForm(member) ? ", " : " (" + form + "), ";
+    names += field.name;
+    form = valueForm(member);
+  });
+  return names + " (" + form + ")";
+}
 
 void applyHeaderText(std::istream& input, run::HeaderImage& image) {
   std::string line;

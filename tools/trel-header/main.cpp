@@ -13,6 +13,7 @@
 #include "run/HeaderImage.h"
 #include "run/HeaderJson.h"
 #include "tools/common/CommandLine.h"
+#include "tools/common/HelpText.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-header/FileByteInput.h"
 #include "tools/trel-header/HeaderText.h"
@@ -27,27 +28,31 @@ using trel::run::HeaderImage;
 using trel::run::headerJson;
 
 constexpr const char* kName = "trel-header";
-constexpr const char* kUsage =
-    "usage: trel-header encode [--hex]\n"
-    "       trel-header decode [--hex] [FILE]\n"
-    "\n"
-    "encode reads name=value lines from standard input and writes the serialized header to\n"
-    "standard output, raw or, with --hex, as hex bytes. Names: headerFlag (0, 1, true, false),\n"
-    "bitsPerPixel, bytesPerPixel, byteAlignment, rowWidth, pixelType, colorSpaceType,\n"
-    "numberOfDimensions (decimal integers), sizes and spacings (comma-separated lists; spacings\n"
-    "also take nan, inf, -inf). A name left out keeps the value of a new image. Blank lines and\n"
-    "lines starting with # are ignored.\n"
-    "decode reads a serialized header from FILE or standard input (with --hex, as hex text) and\n"
-    "prints its fields and bytesRead as JSON. It decodes headers of at most 65536 bytes; hex\n"
-    "text stops at the first character that is neither a hex digit nor white space.\n"
-    "\n"
-    "  --hex      read or write hex text instead of raw bytes\n"
-    "  --help     print this text\n"
-    "  --version  print the version\n"
-    "\n"
-    "Exit status: 0 done; 1 the header could not be read (the fields as far as they were read\n"
-    "are still printed); 2 bad usage, a line that does not parse, unusable hex text or a file\n"
-    "that does not open.\n";
+std::string usage() {
+  return "usage: trel-header encode [--hex]\n"
+         "       trel-header decode [--hex] [FILE]\n"
+         "\n" +
+         wrappedText(
+             "encode reads name=value lines from standard input and writes the serialized "
+             "header to standard output, raw or, with --hex, as hex bytes. Names: " +
+             headerTextNames() +
+             ". A name left out keeps the value of a new image. Blank lines and lines "
+             "starting with # are ignored.") +
+         "decode reads a serialized header from FILE or standard input (with --hex, as hex text) "
+         "and\n"
+         "prints its fields and bytesRead as JSON. It decodes headers of at most 65536 bytes; hex\n"
+         "text stops at the first character that is neither a hex digit nor white space.\n"
+         "\n"
+         "  --hex      read or write hex text instead of raw bytes\n"
+         "  --help     print this text\n"
+         "  --version  print the version\n"
+         "\n"
+         "Exit status: 0 done; 1 the header could not be read (the fields as far as they were "
+         "read\n"
+         "are still printed); 2 bad usage, a line that does not parse, unusable hex text or a "
+         "file\n"
+         "that does not open.\n";
+}
 
 struct Options {
   std::string command;
@@ -199,7 +204,7 @@ int decode(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return runTool(kName, kUsage, argc, argv, [](const std::vector<std::string>& args) {
+  return runTool(kName, usage(), argc, argv, [](const std::vector<std::string>& args) {
     const Options options = parseOptions(args);
     return options.command == "encode" ? encode(options) : decode(options);
   });
