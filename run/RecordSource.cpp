@@ -70,10 +70,14 @@ RecordSource::RecordSource(std::vector<std::string> operands, const std::string&
     }
     m_lines = &m_file;
   }
-  m_total = countRecords();
+  m_listRecords = countListRecords();
+  if (m_listRecords) {
+    const std::size_t count = *m_listRecords;
+    m_total = count / m_shard.count + (count % m_shard.count > m_shard.part ? 1 : 0);
+  }
 }
 
-std::optional<std::size_t> RecordSource::countRecords() const {
+std::optional<std::size_t> RecordSource::countListRecords() const {
   std::size_t count = m_operands.size();
   if (m_lines != nullptr) {
     if (m_lines == &std::cin || !isRegularFile(m_recordsFile)) return std::nullopt;
@@ -81,7 +85,12 @@ std::optional<std::size_t> RecordSource::countRecords() const {
     std::string line;
     while (readLine(*file.rdbuf(), line, kMaxRecordLineBytes)) count += isRecordLine(line);
   }
-  return count / m_shard.count + (count % m_shard.count > m_shard.part ? 1 : 0);
+  return count;
+}
+
+std::optional<std::size_t> RecordSource::listRecords() const {
+  if (m_exhausted) return m_nextIndex;
+  return m_listRecords;
 }
 
 bool RecordSource::nextLine(std::string& line) {
@@ -135,6 +144,7 @@ bool RecordSource::next(RecordSpec& record) {
     record.source = std::move(source);
     return true;
   }
+  m_exhausted = true;
   return false;
 }
 

@@ -49,12 +49,15 @@ class RecordSource {
   /// How many records the shard holds, when that is known before reading them (not for
   /// standard input or a pipe).
   std::optional<std::size_t> total() const { return m_total; }
+  /// How many records the whole list holds, every shard together: known beforehand as total()
+  /// is, or once every record was read.
+  std::optional<std::size_t> listRecords() const;
 
  private:
   bool nextSource(std::string& source, bool& fromLine);
   [[noreturn]] void refuseLargeRecord(std::size_t files, bool fromLine) const;
   bool nextLine(std::string& line);
-  std::optional<std::size_t> countRecords() const;
+  std::optional<std::size_t> countListRecords() const;
 
   std::vector<std::string> m_operands;
   std::string m_recordsFile;
@@ -65,6 +68,8 @@ class RecordSource {
   std::size_t m_lineNumber = 0;
   std::ifstream m_file;
   std::istream* m_lines = nullptr;
+  bool m_exhausted = false;
+  std::optional<std::size_t> m_listRecords;
   std::optional<std::size_t> m_total;
 };
 

@@ -35,14 +35,18 @@ class RecordWorkers {
   /// records. A raising source stops the run after the records handed out before it were
   /// delivered, and its exception goes on.
   void run(RecordSource& source, const Deliver& deliver) TREL_EXCLUDES(m_mutex);
+  /// From any thread: the run takes no more records, drops those no worker has started, and
+  /// returns once the records in flight are delivered.
+  void interrupt() TREL_EXCLUDES(m_mutex);
 
  private:
   void serve(std::size_t worker) TREL_EXCLUDES(m_mutex);
   /// Delivers the results that are next in order, on the calling worker's thread, unless
   /// another worker is delivering them; gives m_mutex up while it delivers.
   void deliverReady() TREL_REQUIRES(m_mutex);
-  /// Waits until at most `inFlight` of the `handedOut` records are not delivered yet.
-  void waitForDeliveries(std::size_t handedOut, std::size_t inFlight) TREL_REQUIRES(m_mutex);
+  /// Waits until at most `inFlight` of the records handed out are not delivered yet, or, with
+  /// `orInterrupted`, until the run is interrupted.
+  void waitForDeliveries(std::size_t inFlight, bool orInterrupted) TREL_REQUIRES(m_mutex);
 
   static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
 
@@ -55,12 +59,14 @@ class RecordWorkers {
   const Deliver* m_deliver TREL_GUARDED_BY(m_mutex) = nullptr;
   std::deque<std::pair<std::size_t, RecordSpec>> m_jobs TREL_GUARDED_BY(m_mutex);
   std::map<std::size_t, Result> m_done TREL_GUARDED_BY(m_mutex);
+  std::size_t m_handedOut TREL_GUARDED_BY(m_mutex) = 0;
   std::size_t m_delivered TREL_GUARDED_BY(m_mutex) = 0;
   /// The delivered count at which run() wants to be woken; kNever while it does not wait.
   std::size_t m_wakeRunAt TREL_GUARDED_BY(m_mutex) = kNever;
   /// True while a worker delivers, so that deliveries never overlap.
   bool m_delivering TREL_GUARDED_BY(m_mutex) = false;
   bool m_stopped TREL_GUARDED_BY(m_mutex) = false;
+  bool m_interrupted TREL_GUARDED_BY(m_mutex) = false;
   bool m_closed TREL_GUARDED_BY(m_mutex) = false;
   std::vector<std::thread> m_threads;
 };
@@ -122,17 +128,32 @@ void RecordWorkers<Result>::deliverReady() {
 }
 
 template <class Result>
-void RecordWorkers<Result>::waitForDeliveries(std::size_t handedOut, std::size_t inFlight) {
-  if (handedOut - m_delivered <= inFlight) return;
-  m_wakeRunAt = handedOut - inFlight;
-  while (handedOut - m_delivered > inFlight) m_progress.wait(m_mutex);
+void RecordWorkers<Result>::waitForDeliveries(std::size_t inFlight, bool orInterrupted) {
+  const auto done = [&]() TREL_REQUIRES(m_mutex) {
+    return m_handedOut - m_delivered <= inFlight || (orInterrupted && m_interrupted);
+  };
+  if (done()) return;
+  m_wakeRunAt = m_handedOut - inFlight;
+  while (!done()) m_progress.wait(m_mutex);
   m_wakeRunAt = kNever;
+}
+
+template <class Result>
+void RecordWorkers<Result>::interrupt() {
+  const MutexLock lock(m_mutex);
+  m_interrupted = true;
+  // The jobs not started are the last ones handed out, so what stays in flight is a prefix.
+  const std::size_t dropped = m_jobs.size();
+  m_jobs.clear();
+  m_handedOut -= dropped;
+  if (m_wakeRunAt != kNever) m_wakeRunAt -= dropped;
+  // run() may wait for a window, or for records, that are no longer to come.
+  m_progress.notifyOne();
 }
 
 template <class Result>
 void RecordWorkers<Result>::run(RecordSource& source, const Deliver& deliver) {
   const std::size_t window = 2 * m_threads.size();
-  std::size_t handedOut = 0;
   MutexLock lock(m_mutex);
   m_deliver = &deliver;
   try {
@@ -140,10 +161,10 @@ void RecordWorkers<Result>::run(RecordSource& source, const Deliver& deliver) {
     while (true) {
       // A full window is refilled once half of it was delivered, so that this thread is woken
       // once per worker's worth of records rather than for every record.
-      if (handedOut - m_delivered == window) {
-        waitForDeliveries(handedOut, window - m_threads.size());
+      if (m_handedOut - m_delivered == window) {
+        waitForDeliveries(window - m_threads.size(), true);
       }
-      if (m_stopped) break;
+      if (m_stopped || m_interrupted) break;
       lock.unlock();
       bool more = false;
       try {
@@ -153,15 +174,15 @@ void RecordWorkers<Result>::run(RecordSource& source, const Deliver& deliver) {
         throw;
       }
       lock.lock();
-      if (!more) break;
-      m_jobs.emplace_back(handedOut++, std::move(record));
+      if (!more || m_stopped || m_interrupted) break;
+      m_jobs.emplace_back(m_handedOut++, std::move(record));
       m_jobReady.notifyOne();
     }
   } catch (...) {
-    waitForDeliveries(handedOut, 0);
+    waitForDeliveries(0, false);
     throw;
   }
-  waitForDeliveries(handedOut, 0);
+  waitForDeliveries(0, false);
 }
 
 }  // namespace trel::run

@@ -82,9 +82,12 @@ void RunReport::globals(const iNode& root) {
   m_document["globals"] = globalsJson(root);
 }
 
-void RunReport::leaks(const std::map<std::string, long>& live, const RunSummary& summary) {
+void RunReport::leaks(const std::map<std::string, long>& live, const RunSummary& summary,
+                      const RunScope& scope) {
   if (m_format == ReportFormat::Text) {
-    std::string text = std::string("leaks:") + (live.empty() ? " none" : "") + '\n';
+    std::string text =
+        scope.interrupted ? "interrupted: the records not reported were not processed\n" : "";
+    text += std::string("leaks:") + (live.empty() ? " none" : "") + '\n';
     for (const auto& [name, count] : live)
       text += "  " + name + ": " + std::to_string(count) + '\n';
     write(text);
@@ -99,6 +102,11 @@ void RunReport::leaks(const std::map<std::string, long>& live, const RunSummary&
                                {"succeeded", summary.succeeded},
                                {"failed", summary.failed},
                                {"seconds", jsonNumber(summary.seconds)}};
+  m_document["shard"] =
+      Json{{"part", scope.shard.part},
+           {"count", scope.shard.count},
+           {"listRecords", scope.listRecords ? Json(*scope.listRecords) : Json()}};
+  m_document["interrupted"] = scope.interrupted;
   write(formatJsonLine(m_document));
 }
 

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "host/nodes/iNode.h"
 #include "run/Json.h"
 #include "run/RecordReport.h"
+#include "run/RecordSource.h"
 
 namespace trel::run {
 
@@ -19,6 +21,16 @@ struct RunSummary {
   std::size_t succeeded = 0;
   std::size_t failed = 0;
   double seconds = 0;
+};
+
+/// What the closing object says besides the tally: which part of which list the run covered, so
+/// that the outputs of shards can be checked for completeness, and whether a signal cut it short.
+struct RunScope {
+  Shard shard;
+  /// The whole list's records, every shard together; unknown for records from a pipe that a
+  /// signal cut short.
+  std::optional<std::size_t> listRecords;
+  bool interrupted = false;
 };
 
 /// Called for every record in order, then for the globals, then for the leaks, once each.
@@ -31,8 +43,10 @@ class RunReport {
   /// the output no longer takes it.
   bool record(RecordReport&& report);
   void globals(const iNode& root);
-  /// The leak detectors still counting after unloading, and the run's tally; ends the report.
-  void leaks(const std::map<std::string, long>& live, const RunSummary& summary);
+  /// The leak detectors still counting after unloading, the run's tally and scope; ends the
+  /// report.
+  void leaks(const std::map<std::string, long>& live, const RunSummary& summary,
+             const RunScope& scope);
 
  private:
   bool write(const std::string& text) const;

@@ -56,7 +56,10 @@ TEST_F(TrelRunBatch, JsonLinesEndWithTheGlobalsTheLeaksAndASummary) {
     EXPECT_EQ(Json::parse(lines[i]).at("index").get<std::size_t>(), i);
   }
   const Json last = Json::parse(lines[5]);
-  EXPECT_EQ(keysOf(last), (std::vector<std::string>{"globals", "leaks", "summary"}));
+  EXPECT_EQ(keysOf(last),
+            (std::vector<std::string>{"globals", "leaks", "summary", "shard", "interrupted"}));
+  EXPECT_EQ(last.at("shard"), Json::parse(R"({"part":0,"count":1,"listRecords":5})"));
+  EXPECT_FALSE(last.at("interrupted").get<bool>());
   EXPECT_EQ(last.at("leaks").size(), 0u);
   const Json& summary = last.at("summary");
   EXPECT_EQ(keysOf(summary),

@@ -25,6 +25,7 @@
 #include "run/ReportFile.h"
 #include "run/RequiredParameters.h"
 #include "run/RunReport.h"
+#include "run/StopSignals.h"
 #include "tools/common/HostOptions.h"
 #include "tools/common/InitialisationDiagnosis.h"
 #include "tools/common/ToolMain.h"
@@ -160,8 +161,28 @@ struct RecordsRun {
   std::string sourceError;
 };
 
+/// What standard error says when a signal stops the run.
+void tellAboutSignal(int signal, StopSignals::Stage stage) {
+  const std::string name = signalName(signal);
+  const std::string grace = std::to_string(kStopGrace.count()) + " s";
+  const std::string resume = "; --resume with the same --output finishes the run";
+  switch (stage) {
+    case StopSignals::Stage::Stopping:
+      printError(kName, name + ": finishing the records in flight (for at most " + grace +
+                            "), then stopping; a second signal ends the run at once");
+      break;
+    case StopSignals::Stage::SignalledAgain:
+      printError(kName, name + " again: ending at once" + resume);
+      break;
+    case StopSignals::Stage::GraceOver:
+      printError(kName,
+                 "records still running " + grace + " after " + name + ": ending at once" + resume);
+      break;
+  }
+}
+
 RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunOptions& options,
-                          RunReport& report) {
+                          RunReport& report, StopSignals& signals) {
   const auto start = std::chrono::steady_clock::now();
   RecordJobOptions job;
   job.rootImage = options.rootImage;
@@ -178,6 +199,7 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
   RecordWorkers<Done> workers(pipelines.size(), [&](std::size_t worker, const RecordSpec& record) {
     return Done{runRecordJob(*pipelines[worker], record, job), worker};
   });
+  signals.whenStopped([&] { workers.interrupt(); });
   try {
     workers.run(source, [&](Done&& done) {
       RecordReport& record = done.report;
@@ -197,6 +219,7 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
   } catch (const InputError& e) {
     run.sourceError = e.what();
   }
+  signals.whenStopped(nullptr);
   progress.finish();
   run.summary.seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -211,6 +234,7 @@ void printSummary(const RunSummary& summary) {
 }
 
 int run(const RunOptions& options) {
+  StopSignals signals(kStopGrace, tellAboutSignal);
   const BundledFiles files = findBundledFiles();
   RecordSource source(options.records, options.recordsFile, options.rootImage, options.shard);
   prepareOutDirectory(options.outDirectory);
@@ -230,7 +254,7 @@ int run(const RunOptions& options) {
     Pipelines pipelines = startPipelines(options, globals, parameters);
     if (!options.outputFile.empty()) output = std::make_unique<ReportFile>(options.outputFile);
     report = std::make_unique<RunReport>(options.format, output ? output->get() : stdout);
-    const RecordsRun records = processRecords(pipelines, source, options, *report);
+    const RecordsRun records = processRecords(pipelines, source, options, *report, signals);
     summary = records.summary;
     if (summary.failed != 0 || !records.reportWritten) status = EXIT_FAILED;
     if (!records.sourceError.empty()) {
@@ -251,14 +275,15 @@ int run(const RunOptions& options) {
     printError(kName, failure);
     status = status == EXIT_DONE ? EXIT_FAILED : status;
   }
-  report->leaks(liveLeakDetectors(), summary);
+  report->leaks(liveLeakDetectors(), summary,
+                RunScope{options.shard, source.listRecords(), signals.received() != 0});
   const std::string outputProblem = output ? output->close() : "";
   if (!outputProblem.empty()) {
     printError(kName, outputProblem);
     status = status == EXIT_DONE ? EXIT_FAILED : status;
   }
   if (options.format == ReportFormat::Text && !options.quiet) printSummary(summary);
-  return status;
+  return signals.received() != 0 ? 128 + signals.received() : status;
 }
 
 }  // namespace
