@@ -3,11 +3,12 @@
 // "Crash On Record" set to N it aborts the process on the N-th record it is given, the way a
 // faulty plug-in takes its host down. "Misbehave On Record" N picks the record for the
 // "Misbehaviour": "abort", "segfault", "throw int", "exit 0", "loop forever", or "wait for FILE"
-// (the record goes on once FILE exists).
+// (the record says so on standard error, and goes on once FILE exists).
 #include <sys/stat.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -63,6 +64,7 @@ class RecordComponent : public trel::ComponentObject {
     while (m_misbehaviour == "loop forever") std::this_thread::sleep_for(std::chrono::hours(1));
     if (m_misbehaviour.rfind(waitFor, 0) == 0) {
       const std::string file = m_misbehaviour.substr(waitFor.size());
+      std::fprintf(stderr, "Test.RecordComponent: waiting for %s\n", file.c_str());
       struct stat status {};
       while (::stat(file.c_str(), &status) != 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

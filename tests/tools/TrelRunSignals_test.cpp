@@ -43,7 +43,7 @@ TEST_F(TrelRunSignals, TheRecordsInFlightFinishAndTheReportSaysItWasInterrupted)
     const std::string gate = directory.path(std::string("gate-") + c.name);
     const std::string out = directory.path(std::string("out-") + c.name);
     RunningTool run(tools::Run, gatedRun(gate, out));
-    ASSERT_TRUE(run.waitForLines(2)) << "records 0 and 1 are reported, record 2 waits";
+    ASSERT_TRUE(run.waitForError("waiting for " + gate)) << "record 2 is in flight";
     run.signal(c.signal);
     // Once the run says it stops, it takes no more records: record 2 alone is in flight.
     ASSERT_TRUE(run.waitForError(std::string(c.name) + ": finishing the records in flight"));
@@ -68,6 +68,7 @@ TEST_F(TrelRunSignals, TheRecordsInFlightFinishAndTheReportSaysItWasInterrupted)
 TEST_F(TrelRunSignals, ASecondSignalEndsTheRunAtOnceWithoutLeftovers) {
   const std::string out = directory.path("out");
   RunningTool run(tools::Run, gatedRun(directory.path("never"), out));
+  ASSERT_TRUE(run.waitForError("waiting for " + directory.path("never")));
   ASSERT_TRUE(run.waitForLines(2));
   run.signal(SIGTERM);
   ASSERT_TRUE(run.waitForError("SIGTERM: finishing the records in flight"));
