@@ -320,7 +320,6 @@ void RasterImage::OnActivate() {
   resetHeader();
 }
 
-// Clear comes last: an image that only its parent held goes with it.
 void RasterImage::OnDeactivate() {
   releasePixelData();
   setName(nullptr);

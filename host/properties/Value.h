@@ -28,15 +28,15 @@ class TREL_HOST_API Value : public CountedObject {
   /// inPlaceSize is 0.
   virtual Value* copyValueInto(void* storage) const;
 
+  /// A value in a property's block goes back to the property, which may outlive it or be
+  /// outlived by it; any other value is deleted.
+  void FinalRelease() override;
+
  protected:
   Value() = default;
   /// A copy is a value of its own, wherever the source lives.
   Value(const Value&) : CountedObject() {}
   Value& operator=(const Value&) { return *this; }
-
-  /// A value in a property's block goes back to the property, which may outlive it or be
-  /// outlived by it; any other value is deleted.
-  void FinalRelease() override;
 
  private:
   friend class CProperty;
