@@ -18,9 +18,11 @@ using trel::run::Shard;
 
 namespace {
 
-/// The formats --out-format chooses, from the table of formats: each by its name, the default
-/// and the extensions that differ for grey and colour said.
-std::string outFormatHelp() {
+/// --out and the formats --out-format chooses, from the table of formats: each by its name, the
+/// default and the extensions that differ for grey and colour said.
+std::string outHelp() {
+  const trel::raster::ImageFormatFacts& usual =
+      trel::raster::imageFormatFacts(RunOptions{}.outFormat);
   std::vector<std::string> choices;
   for (const trel::raster::ImageFormatFacts& facts : trel::raster::kImageFormats) {
     std::string choice = facts.choice;
@@ -30,7 +32,10 @@ std::string outFormatHelp() {
     if (grey != colour) choice += " (" + grey + " for grey, " + colour + " for colour)";
     choices.push_back(choice);
   }
-  return optionHelp("--out-format FORMAT",
+  return optionHelp("--out DIR",
+                    std::string("write every image of each record as DIR/<index>-<tag>") +
+                        trel::raster::extensionFor(usual, false)) +
+         optionHelp("--out-format FORMAT",
                     trel::raster::wordList(choices, "or") + "; a 3D image only as " +
                         trel::raster::wordList(trel::raster::formatChoices(true), "or") +
                         "; what each format holds and what every kind of image file read "
@@ -72,10 +77,8 @@ std::string runUsage() {
              "component\n"
              "                        (default 1, 0 for one per core); the report stays in record "
              "order\n"
-             "  --shard K/N           process only the records whose index modulo N is K\n"
-             "  --out DIR             write every image of each record as "
-             "DIR/<index>-<tag>.png\n") +
-         outFormatHelp() +
+             "  --shard K/N           process only the records whose index modulo N is K\n") +
+         outHelp() +
          std::string(
              "  --json                print one JSON document: records, globals and leaks\n"
              "  --output FILE         write the report to FILE instead of standard output, "
@@ -175,7 +178,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   line.addRepeatable("--param", parameters);
   line.addRepeatable("--global-image", options.globalImages);
   app.add_option("--out", options.outDirectory)->each(refuseEmpty("--out needs a directory"));
-  std::string outFormat = "png";
+  std::string outFormat = trel::raster::imageFormatFacts(options.outFormat).choice;
   app.add_option("--out-format", outFormat);
   app.add_option("--output", options.outputFile)->each(refuseEmpty("--output needs a file"));
   app.add_flag("--root-image", options.rootImage);
