@@ -3,6 +3,7 @@
 // they read and wrote.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -50,6 +51,35 @@ TEST_F(TrelRunOutputs, FilesFollowTheUmaskAlsoWhenTheyReplaceOnes) {
     }
     EXPECT_EQ(files, 2u);
   }
+}
+
+TEST_F(TrelRunOutputs, AnOutFolderThatCannotBeWrittenStopsTheRunBeforeTheFirstRecord) {
+  struct Case {
+    std::string folder;
+    std::string problem;
+  };
+  std::vector<Case> cases = {{directory.write("file", ""), " is not a folder"}};
+  // A folder of the kernel's takes no file, not even from the superuser.
+  if (std::filesystem::is_directory("/sys/kernel")) {
+    cases.push_back({"/sys/kernel", " cannot be written: Permission denied"});
+  }
+  const std::string locked = directory.path("locked");
+  std::filesystem::create_directory(locked);
+  std::filesystem::permissions(
+      locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  if (::geteuid() != 0) {  // the superuser writes into a folder of its own whatever its mode
+    cases.push_back({locked, " cannot be written: Permission denied"});
+    cases.push_back({locked + "/sub", " cannot be made: Permission denied"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const ToolResult result = runUnder("022", {"--jsonl", "--out", c.folder, scan, scan});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "") << "no record is processed";
+    EXPECT_EQ(result.err, "trel-run: --out " + c.folder + c.problem +
+                              "; give a folder that can be made and written\n");
+  }
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
 }  // namespace

@@ -124,8 +124,7 @@ TEST_F(TrelRun, WritesEveryImageUnderADistinctSafeName) {
       run({"--param", "Input Image Tag=scan", "--param", "Output Behavior=Create Sibling Image",
            "--out", notADirectory + "/sub", scan});
   EXPECT_EQ(refused.status, 2);
-  EXPECT_EQ(refused.err.rfind("trel-run: cannot make the directory " + notADirectory + "/sub: ", 0),
-            0u)
+  EXPECT_EQ(refused.err.rfind("trel-run: --out " + notADirectory + "/sub cannot be made: ", 0), 0u)
       << refused.err;
 }
 

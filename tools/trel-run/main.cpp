@@ -17,6 +17,7 @@
 #include "run/BundledFiles.h"
 #include "run/ComponentParameters.h"
 #include "run/HostSetup.h"
+#include "run/OutFolder.h"
 #include "run/Pipeline.h"
 #include "run/PluginSet.h"
 #include "run/RecordJob.h"
@@ -110,9 +111,11 @@ void warnAboutParameters(const RunOptions& options, const std::vector<Assignment
 
 void prepareOutDirectory(const std::string& directory) {
   if (directory.empty()) return;
-  std::error_code error;
-  std::filesystem::create_directories(directory, error);
-  if (error) throw InputError("cannot make the directory " + directory + ": " + error.message());
+  const std::string problem = prepareOutFolder(directory);
+  if (!problem.empty()) {
+    throw InputError("--out " + directory + " " + problem +
+                     "; give a folder that can be made and written");
+  }
 }
 
 /// After a failed initialisation: the components that did start get to free what they made.
