@@ -17,11 +17,10 @@ namespace trel::run {
 namespace {
 
 /// A file that exists but that the system loader cannot open, or that lacks the entry points.
-bool isNotAPlugin(const std::string& path, const std::string& error) {
+bool isNotAPlugin(const std::string& path, Loader::Refusal refusal) {
   std::error_code status;
   if (!std::filesystem::is_regular_file(path, status)) return false;
-  return error.rfind("Unable to load library ", 0) == 0 ||
-         error.find(" has no entry point ") != std::string::npos;
+  return refusal == Loader::Refusal::NotOpened || refusal == Loader::Refusal::NoEntryPoint;
 }
 
 using Registry = std::map<std::string, const Class*>;
@@ -62,7 +61,7 @@ bool PluginSet::load(const std::string& path) {
     noteRegistrations(library, before);
   } catch (const std::exception& e) {
     library.error = e.what();
-    if (isNotAPlugin(path, library.error)) library.error = "not a plug-in: " + library.error;
+    if (isNotAPlugin(path, loader->getRefusal())) library.error = "not a plug-in: " + library.error;
   }
   m_libraries.push_back(library);
   return library.loaded;

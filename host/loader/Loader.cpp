@@ -86,15 +86,20 @@ Loader::~Loader() {
   }
 }
 
+// Each step notes what it checks before it runs: a step that raises leaves its refusal.
 void Loader::load(const char* path) {
+  m_refusal = Refusal::BadRequest;
   if (path == nullptr) throw Exception("Cannot load a library from a NULL path");
   if (m_handle != nullptr) {
     throw Exception(u"Cannot load %ls: this loader still holds %ls"_w, hostText(path).data(),
                     hostText(m_path.c_str()).data());
   }
+  m_refusal = Refusal::NotARegularFile;
   refuseIrregularFile(path);
+  m_refusal = Refusal::SecondCopy;
   loader::refuseSecondDefinitions(path);
   const loader::ClassRegistrationWatch watch;
+  m_refusal = Refusal::NotOpened;
   dlerror();
   void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) {
@@ -105,12 +110,16 @@ void Loader::load(const char* path) {
   try {
     m_path = path;
     const std::vector<Class*> added = watch.newRegistrations();
+    m_refusal = Refusal::OtherHeaders;
     refuseOtherHeaders(added);
+    m_refusal = Refusal::SharedClass;
     refuseSharedClasses(added);
+    m_refusal = Refusal::NoEntryPoint;
     void* mainEntry = requireSymbol(kDllMainName);
     void* registerEntry = requireSymbol(kDllRegisterServerName);
     m_unregisterEntry = requireSymbol(kDllUnregisterServerName);
     attach(mainEntry, registerEntry);
+    m_refusal = Refusal::None;
   } catch (...) {
     dlclose(m_handle);
     forget();
@@ -183,6 +192,7 @@ void Loader::attach(void* mainEntry, void* registerEntry) {
   const auto dllRegister = reinterpret_cast<DllRegisterServerFunction>(registerEntry);
   const auto path = hostText(m_path.c_str());
 
+  m_refusal = Refusal::AttachFailed;
   bool attached = false;
   std::string failure;
   if (!callEntryPoint([&] { attached = dllMain(m_module, DLL_PROCESS_ATTACH, nullptr); },
@@ -193,6 +203,7 @@ void Loader::attach(void* mainEntry, void* registerEntry) {
   if (!attached)
     throw Exception(u"Library %ls refused to attach: DllMain returned false"_w, path.data());
 
+  m_refusal = Refusal::RegistrationFailed;
   const std::size_t firstRegistration = RegistrationLog::registrationCount();
   std::int32_t status = 0;
   const bool returned = callEntryPoint([&] { status = dllRegister(); }, failure);

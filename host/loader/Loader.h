@@ -19,6 +19,29 @@ class Class;
 /// the system's own text.
 class TREL_HOST_API Loader {
  public:
+  /// Why the last load() refused a library, beside its message.
+  enum class Refusal {
+    None,
+    /// A null path, or this loader still holds a library.
+    BadRequest,
+    /// The path names a folder, a device or some other file that is no plug-in file.
+    NotARegularFile,
+    /// The library is a second copy of one the process has.
+    SecondCopy,
+    /// The system loader could not open the file.
+    NotOpened,
+    /// It was built against the headers of another release.
+    OtherHeaders,
+    /// It registers a class name that another library registered.
+    SharedClass,
+    /// It lacks one of the entry points, or its load address is not found.
+    NoEntryPoint,
+    /// DllMain raised or returned false.
+    AttachFailed,
+    /// DllRegisterServer raised or returned a failure.
+    RegistrationFailed,
+  };
+
   Loader() = default;
   /// Loads the library at `path`, as load() does.
   explicit Loader(const char* path);
@@ -47,6 +70,8 @@ class TREL_HOST_API Loader {
   const BaseString<char>& getIdentifier() const noexcept { return m_identifier; }
   /// The address of an exported symbol of the library, or null.
   void* findSymbol(const char* name) const;
+  /// Why the last load() raised; None when it loaded or none was tried.
+  Refusal getRefusal() const noexcept { return m_refusal; }
 
  private:
   /// Raises when a class object the library registered while it was opened shares its name
@@ -66,6 +91,7 @@ class TREL_HOST_API Loader {
   void* m_unregisterEntry = nullptr;
   BaseString<char> m_path;
   BaseString<char> m_identifier;
+  Refusal m_refusal = Refusal::None;
 };
 
 }  // namespace trel

@@ -48,6 +48,7 @@ TEST_F(LoaderTest, LoadingAttachesAndRegistersAndUnloadingUndoesIt) {
   Loader loader;
   loader.load(kWellBehaved);
   ASSERT_TRUE(loader.isLoaded());
+  EXPECT_EQ(loader.getRefusal(), Loader::Refusal::None);
   EXPECT_STREQ(loader.getPath().c_str(), kWellBehaved);
 
   // DllMain received an address inside the plug-in: the identifier it recorded is its file name.
@@ -106,28 +107,39 @@ TEST_F(LoaderTest, ALibraryThatDoesNotLoadIsReportedWithItsReason) {
       ": it is not a regular file; give the path of a plug-in's "
       "shared library file";
 
+  using Refusal = Loader::Refusal;
   struct Case {
     std::string path;
     std::string message;
+    Refusal refusal;
   };
   const Case cases[] = {
-      {missing, "Unable to load library " + missing + ": " + systemErrorFor(missing)},
-      {notALibrary, "Unable to load library " + notALibrary + ": " + systemErrorFor(notALibrary)},
-      {incomplete, "Library " + incomplete + " has no entry point DllRegisterServer: " +
-                       incomplete + ": undefined symbol: DllRegisterServer"},
-      {refusesAttach, "Library " + refusesAttach + " refused to attach: DllMain returned false"},
-      {refusesRegistration, "Library " + refusesRegistration +
-                                " failed to register: DllRegisterServer returned "
-                                "0x80004005"},
+      {missing, "Unable to load library " + missing + ": " + systemErrorFor(missing),
+       Refusal::NotOpened},
+      {notALibrary, "Unable to load library " + notALibrary + ": " + systemErrorFor(notALibrary),
+       Refusal::NotOpened},
+      {incomplete,
+       "Library " + incomplete + " has no entry point DllRegisterServer: " + incomplete +
+           ": undefined symbol: DllRegisterServer",
+       Refusal::NoEntryPoint},
+      {refusesAttach, "Library " + refusesAttach + " refused to attach: DllMain returned false",
+       Refusal::AttachFailed},
+      {refusesRegistration,
+       "Library " + refusesRegistration +
+           " failed to register: DllRegisterServer returned "
+           "0x80004005",
+       Refusal::RegistrationFailed},
       {throws,
-       "Library " + throws + " raised an exception in DllRegisterServer: registration exploded"},
-      {fifo, "Unable to load library " + fifo + notAFile},
-      {folder, "Unable to load library " + folder + notAFile},
+       "Library " + throws + " raised an exception in DllRegisterServer: registration exploded",
+       Refusal::RegistrationFailed},
+      {fifo, "Unable to load library " + fifo + notAFile, Refusal::NotARegularFile},
+      {folder, "Unable to load library " + folder + notAFile, Refusal::NotARegularFile},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     Loader loader;
     EXPECT_THROW_MESSAGE(loader.load(c.path.c_str()), Exception, c.message);
+    EXPECT_EQ(loader.getRefusal(), c.refusal);
     EXPECT_FALSE(loader.isLoaded());
     EXPECT_TRUE(loader.getPath().isAbsent());
     // Whatever got as far as being opened was closed again, with its class object.
@@ -239,15 +251,16 @@ TEST_F(LoaderTest, ASecondCopyOfALoadedLibraryIsRefusedBeforeItRegistersAnything
     std::string path;
     std::string start;
     std::string end;
+    Loader::Refusal refusal;
   };
   const Case cases[] = {
       {pluginCopy,
        "Library " + pluginCopy +
            " registers the class Test.PluginObject, which is already registered",
-       advice},
+       advice, Loader::Refusal::SharedClass},
       {hostCopy,
        "Library " + hostCopy + " is a second copy of a library already loaded (both define ",
-       ")" + advice},
+       ")" + advice, Loader::Refusal::SecondCopy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -261,6 +274,7 @@ TEST_F(LoaderTest, ASecondCopyOfALoadedLibraryIsRefusedBeforeItRegistersAnything
       ASSERT_GE(message.size(), c.end.size());
       EXPECT_EQ(message.substr(message.size() - c.end.size()), c.end) << message;
     }
+    EXPECT_EQ(loader.getRefusal(), c.refusal);
     EXPECT_FALSE(loader.isLoaded());
     // The loaded library's class is the one still known, and the copy registered nothing.
     EXPECT_EQ(Class::find(kPluginClass), originalClass);
