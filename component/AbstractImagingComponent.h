@@ -3,6 +3,7 @@
 // output. Concrete components derive from it and supply getOperationInfo.
 #pragma once
 
+#include "component/InitialisationFailure.h"
 #include "component/ParameterDeclaration.h"
 #include "containers/Array.h"
 #include "containers/BaseString.h"
@@ -52,6 +53,9 @@ class TREL_IMAGING_API AbstractImagingComponent : public trel::ComponentObject {
 
   /// 0 configured now, 2 already configured, -1 no context, -4 configuration failed.
   static int ensureOperatorFactoryIsConfigured(const trel::iContext* context);
+
+  /// Why the last onInitialize failed; of kind None when it did not fail.
+  const InitialisationFailure& getInitialisationFailure() const;
 
   // One-input path: initialisation and per-record processing.
   trel::ComponentState onInitializeOneInput(trel::iContext* context, bool readOutputOptions);
@@ -139,4 +143,6 @@ class TREL_IMAGING_API AbstractImagingComponent : public trel::ComponentObject {
   /// Basic properties, tag and history of the placed output.
   void annotateOutput(const trel::iPropertyCollection& parameters, trel::Ptr<trel::iNode>& input,
                       trel::Ptr<trel::iNode>& output);
+
+  InitialisationFailure m_initialisationFailure;
 };

@@ -1,19 +1,25 @@
 // The component as a whole: identity, construction, and the three host callbacks that build,
 // drive and finalise its operator.
+#include <exception>
 #include <new>
 
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
 #include "host/core/ExceptionWrapping.h"
+#include "host/core/WideText.h"
 #include "host/run/ComponentNames.h"
 #include "image/ImagingNames.h"
 #include "operator/BaseOperator.h"
 #include "operator/FactoryStatus.h"
 #include "operator/OperationInfo.h"
 #include "operator/OperatorFactory.h"
+#include "operator/internal/FactoryCauses.h"
 
 using namespace trel::literals;
 
+using FactoryStatus::code;
+using FactoryStatus::Configure;
+using FactoryStatus::statusOf;
 using trel::required;
 using trel::imaging::ComponentClassText;
 namespace names = trel::imaging::names;
@@ -25,6 +31,29 @@ namespace {
 
 constexpr const unsigned short* FactoryErrorFormat =
     u"Error configuring the 'ImagingOperator Factory' RC[%i]."_w;
+
+/// Keeps the causes the factory recorded with a failure that leaves the initialisation.
+class FailureRecorder {
+ public:
+  explicit FailureRecorder(InitialisationFailure& failure) : m_failure(failure) {
+    m_failure = {};
+    factory_causes::clear();
+  }
+  FailureRecorder(const FailureRecorder&) = delete;
+  FailureRecorder& operator=(const FailureRecorder&) = delete;
+  ~FailureRecorder() {
+    std::vector<FactoryCause> causes = factory_causes::take();
+    if (std::uncaught_exceptions() <= m_exceptions) return;
+    if (m_failure.kind == InitialisationFailure::Kind::None) {
+      m_failure.kind = InitialisationFailure::Kind::Raised;
+    }
+    m_failure.causes = std::move(causes);
+  }
+
+ private:
+  InitialisationFailure& m_failure;
+  int m_exceptions = std::uncaught_exceptions();
+};
 
 }  // namespace
 
@@ -39,8 +68,14 @@ AbstractImagingComponent::AbstractImagingComponent(const AbstractImagingComponen
 AbstractImagingComponent::~AbstractImagingComponent() = default;
 
 trel::ComponentState AbstractImagingComponent::onInitialize(trel::iContext* context) {
+  using Failure = InitialisationFailure::Kind;
+  const FailureRecorder recorder(m_initialisationFailure);
   return trel::wrapClassForm(ComponentClassText, trel::KOR_FunctionNameOnInitialize, [&] {
-    if (context == nullptr) throw trel::Exception(FactoryErrorFormat, -1);
+    if (context == nullptr) {
+      m_initialisationFailure.kind = Failure::NoContext;
+      m_initialisationFailure.status = code(Configure::Refused);
+      throw trel::Exception(FactoryErrorFormat, code(Configure::Refused));
+    }
     trel::iPropertyCollection* parameters = context->getParameters();
 
     m_expressions.clear();
@@ -52,7 +87,9 @@ trel::ComponentState AbstractImagingComponent::onInitialize(trel::iContext* cont
     m_overwriteInput = false;
 
     if (ensureOperatorFactoryIsConfigured(context) < 0) {
-      throw trel::Exception(FactoryErrorFormat, FactoryStatus::kPathsNotStored);
+      m_initialisationFailure.kind = Failure::FactoryNotConfigured;
+      m_initialisationFailure.status = code(Configure::PathsNotStored);
+      throw trel::Exception(FactoryErrorFormat, code(Configure::PathsNotStored));
     }
 
     required(parameters)
@@ -66,6 +103,9 @@ trel::ComponentState AbstractImagingComponent::onInitialize(trel::iContext* cont
     // A new operator has not seen its first record yet, whatever the previous one had.
     m_operatorInitialized = false;
     if (!m_operator) {
+      m_initialisationFailure.kind = Failure::OperatorNotBuilt;
+      m_initialisationFailure.operation = trel::toUtf8(info.getDescriptionShortName().c_str());
+      m_initialisationFailure.library = trel::toUtf8(info.getLibraryAuthorName().c_str());
       throw trel::Exception(u"Failed to construct operator [%ls] in libType[%ls]."_w,
                             info.getDescriptionShortName().c_str(),
                             info.getLibraryAuthorName().c_str());
@@ -108,12 +148,16 @@ void AbstractImagingComponent::onFinalize(trel::iContext*) {
 }
 
 int AbstractImagingComponent::ensureOperatorFactoryIsConfigured(const trel::iContext* context) {
-  if (context == nullptr) return FactoryStatus::kRefused;
-  if (OperatorFactory::isOperatorFactoryConfigured()) return FactoryStatus::kAlreadyConfigured;
+  if (context == nullptr) return code(Configure::Refused);
+  if (OperatorFactory::isOperatorFactoryConfigured()) return code(Configure::AlreadyConfigured);
   const int status = OperatorFactory::configureOperatorFactory(context);
-  const bool configured =
-      status == FactoryStatus::kConfiguredNow || status == FactoryStatus::kAlreadyConfigured;
-  return configured ? status : FactoryStatus::kPathsNotStored;
+  const bool configured = statusOf<Configure>(status) == Configure::ConfiguredNow ||
+                          statusOf<Configure>(status) == Configure::AlreadyConfigured;
+  return configured ? status : code(Configure::PathsNotStored);
+}
+
+const InitialisationFailure& AbstractImagingComponent::getInitialisationFailure() const {
+  return m_initialisationFailure;
 }
 
 bool AbstractImagingComponent::lookOnGlobals(const trel::iExpression* expression) {

@@ -62,6 +62,7 @@ trel::Mutex FactoryState::s_lock;
 trel::Mutex FactoryState::s_configuring;
 OperatorFactory::PathList OperatorFactoryManager::m_operatorFactoryConfigFilePaths;
 std::vector<FactoryState::Creation> FactoryState::s_creations;
+FactoryReading FactoryState::s_reading;
 
 // SingleLibraryFactoryManager, then s_libraryIdentifier with the entry points. The library hands
 // the host no class at registration: the host knows its classes through their class objects.

@@ -2,11 +2,13 @@
 // one line format: four fields separated by ";", on lines longer than 20 characters that are not
 // "//" comments.
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "operator/ConfigPieceReader.h"
 #include "operator/FactoryStatus.h"
 #include "operator/SingleLibraryFactoryManager.h"
+#include "operator/internal/ConfigFileFill.h"
 #include "operator/internal/ConfigLineRead.h"
 
 namespace {
@@ -22,7 +24,9 @@ trel::Ptr<SingleLibraryFactoryManager> newManager() {
 
 }  // namespace
 
-using namespace FactoryStatus;
+using FactoryStatus::Append;
+using FactoryStatus::code;
+using FactoryStatus::Fill;
 
 bool SingleLibraryFactoryManager::readLineFromConfigFile(std::FILE* file, char* buffer, int& length,
                                                          int bufferSize) {
@@ -76,7 +80,17 @@ bool SingleLibraryFactoryManager::parseParametersFromLineBuffer(const char* line
 
 int SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(
     std::FILE* file, ManagerList& managers) {
-  if (file == nullptr) return kNullFile;
+  return appendLibraryManagers(file, managers, nullptr);
+}
+
+int SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(const PathList& paths,
+                                                                         ManagerList& managers) {
+  return fillLibraryManagers(paths, managers, nullptr);
+}
+
+int appendLibraryManagers(std::FILE* file, SingleLibraryFactoryManager::ManagerList& managers,
+                          std::vector<ConfigPiece>* read) {
+  if (file == nullptr) return code(Append::NullFile);
   try {
     int count = 0;
     // One record for every line: its texts keep their storage from line to line, and the
@@ -85,9 +99,10 @@ int SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(
     ConfigPieceReader reader(file);
     ConfigPiece piece;
     while (reader.next(piece)) {
+      if (read != nullptr) read->push_back(piece);
       if (piece.verdict != PieceVerdict::Library) continue;
       const trel::Ptr<SingleLibraryFactoryManager> manager = newManager();
-      if (!manager) return kManagerNotCreated;
+      if (!manager) return code(Append::ManagerNotCreated);
       info.m_globalVariableName.assignConverted(piece.fields[0].c_str());
       info.m_libraryAuthorName.assignConverted(piece.fields[1].c_str());
       info.m_thirdParameter.assignConverted(piece.fields[2].c_str());
@@ -96,15 +111,16 @@ int SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(
       managers.append(manager);
       ++count;
     }
-    return count > 0 ? kAppended : kNoConfigurationLine;
+    return code(count > 0 ? Append::Appended : Append::NoConfigurationLine);
   } catch (...) {
-    return kExceptionWhileReading;
+    return code(Append::ExceptionWhileReading);
   }
 }
 
-int SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(const PathList& paths,
-                                                                         ManagerList& managers) {
-  int result = kNothingRead;
+int fillLibraryManagers(const SingleLibraryFactoryManager::PathList& paths,
+                        SingleLibraryFactoryManager::ManagerList& managers,
+                        std::vector<ConfigFileScan>* read) {
+  Fill result = Fill::NothingRead;
   int successes = 0;
   managers.clear();
   std::FILE* file = nullptr;
@@ -114,14 +130,23 @@ int SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(const P
       // One byte per code unit; a unit above 0xFF raises.
       const trel::BaseString<char> narrowPath(path.c_str());
       file = std::fopen(narrowPath.c_str(), "r");
+      const int openError = errno;
+      ConfigFileScan* scan = nullptr;
+      if (read != nullptr) {
+        scan = &read->emplace_back();
+        scan->path = narrowPath.c_str();
+        scan->opened = file != nullptr;
+        if (file == nullptr) scan->problem = std::strerror(openError);
+      }
       if (file == nullptr) continue;
-      if (appendArrayOfLibraryManagersFromOpenConfigFile(file, managers) == kAppended) ++successes;
+      const int status = appendLibraryManagers(file, managers, scan ? &scan->pieces : nullptr);
+      if (status == code(Append::Appended)) ++successes;
       std::fclose(file);
       file = nullptr;
     }
   } catch (...) {
     if (file != nullptr) std::fclose(file);
-    result = kExceptionWhileFilling;
+    result = Fill::ExceptionWhileFilling;
   }
-  return successes > 0 ? static_cast<int>(managers.getCount()) : result;
+  return successes > 0 ? static_cast<int>(managers.getCount()) : code(result);
 }

@@ -1,33 +1,59 @@
-// The int statuses that the operator factories and their configuration-file reader return.
+// The int statuses that the operator factories and their configuration-file reader return, one
+// typed enumeration per vocabulary. The operations return the plain int values; code() gives a
+// status its int and statusOf() an int its status.
 #pragma once
 
 namespace FactoryStatus {
 
-// OperatorFactory::configureOperatorFactory, and the component's check that it is configured
-inline constexpr int kRefused = -1;
-inline constexpr int kConfiguredNow = 0;
-inline constexpr int kAlreadyConfigured = 2;
-inline constexpr int kPathsNotStored = -4;
-inline constexpr int kNoLibraryPaths = -6;
+/// OperatorFactory::configureOperatorFactory, and the component's check that it is configured.
+enum class Configure : int {
+  Refused = -1,
+  ConfiguredNow = 0,
+  AlreadyConfigured = 2,
+  PathsNotStored = -4,
+  NoLibraryPaths = -6,
+};
 
-// Storing and copying the library configuration paths
-inline constexpr int kPathsStored = 0;
-inline constexpr int kPathsAlreadyStored = -1;
-inline constexpr int kPathsCopied = 0;
+/// Storing the library configuration paths.
+enum class StorePaths : int {
+  Stored = 0,
+  AlreadyStored = -1,
+};
 
-// SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile
-inline constexpr int kAppended = 0;
-inline constexpr int kNoConfigurationLine = 2;
-inline constexpr int kNullFile = -2;
-inline constexpr int kManagerNotCreated = -44;
-inline constexpr int kExceptionWhileReading = -97;
+/// Copying the library configuration paths.
+enum class CopyPaths : int {
+  Copied = 0,
+};
 
-// SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths (otherwise the number of
-// managers read)
-inline constexpr int kNothingRead = 0;
-inline constexpr int kExceptionWhileFilling = -96;
+/// SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile.
+enum class Append : int {
+  Appended = 0,
+  NoConfigurationLine = 2,
+  NullFile = -2,
+  ManagerNotCreated = -44,
+  ExceptionWhileReading = -97,
+};
 
-// getOperatorCatalog of the managers
-inline constexpr int kCatalogNotOffered = -444;
+/// SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths; a value above 0 is the
+/// number of managers read.
+enum class Fill : int {
+  NothingRead = 0,
+  ExceptionWhileFilling = -96,
+};
+
+/// getOperatorCatalog of the managers.
+enum class Catalog : int {
+  NotOffered = -444,
+};
+
+template <class Status>
+constexpr int code(Status status) {
+  return static_cast<int>(status);
+}
+
+template <class Status>
+constexpr Status statusOf(int value) {
+  return static_cast<Status>(value);
+}
 
 }  // namespace FactoryStatus

@@ -7,9 +7,15 @@
 #include "host/run/GlobalText.h"
 #include "operator/FactoryStatus.h"
 #include "operator/OperatorFactoryManager.h"
+#include "operator/internal/FactoryCauses.h"
 #include "operator/internal/FactoryState.h"
+#include "operator/internal/MasterReading.h"
 
 using namespace trel::literals;
+using FactoryStatus::code;
+using FactoryStatus::Configure;
+using FactoryStatus::CopyPaths;
+using FactoryStatus::StorePaths;
 
 TREL_INTERFACE_IDENTITY(OperatorFactory, "OperatorFactory")
 TREL_SEEK_IDENTITY(OperatorFactory, BaseOperatorFactory)
@@ -18,38 +24,18 @@ namespace {
 
 using WideString = OperatorFactory::WideString;
 
-/// The value of a host global variable when it is set and not empty.
-bool readNonEmptyGlobal(const trel::iContext* context, const WideString& name, WideString& value) {
-  return trel::getGlobalAsString(context, name, value) && !value.isEmpty();
-}
-
 WideString masterConfigFilePath(const trel::iContext* context) {
   WideString value;
   const bool found = trel::getGlobalAsString(context, s_masterFactoryGlobalVarName, value);
   if (!found || value.isEmpty()) {
+    FactoryCause cause(FactoryCause::Kind::MasterPathMissing);
+    cause.globalVariable = factory_causes::bytesOf(s_masterFactoryGlobalVarName);
+    factory_causes::record(std::move(cause));
     throw trel::Exception(
         u"Error: Failed to find imaging global master factory path. Found [%ls]: status[%i]."_w,
         value.isAbsent() ? u""_w : value.c_str(), found ? 1 : 0);
   }
   return value;
-}
-
-/// The values of the globals that the master file's lines name, where set and not empty.
-OperatorFactory::PathList libraryConfigFilePaths(const trel::iContext* context,
-                                                 const WideString& masterPath) {
-  OperatorFactory::PathList masterPaths;
-  masterPaths.append(masterPath);
-  SingleLibraryFactoryManager::ManagerList masterLines;
-  SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(masterPaths, masterLines);
-  OperatorFactory::PathList paths;
-  for (const trel::Ptr<SingleLibraryFactoryManager>& line : masterLines) {
-    if (!line) continue;
-    LibraryFactoryInfo info;
-    line->getLibraryFactoryInfo(info);
-    WideString value;
-    if (readNonEmptyGlobal(context, info.m_globalVariableName, value)) paths.append(value);
-  }
-  return paths;
 }
 
 }  // namespace
@@ -83,7 +69,7 @@ OperatorFactory& OperatorFactory::processManager() {
 
 bool OperatorFactory::holdsConfigFilePaths(const OperatorFactory& manager) {
   PathList paths;
-  return manager.getManagersConfigFilePaths(paths) == FactoryStatus::kPathsCopied &&
+  return manager.getManagersConfigFilePaths(paths) == code(CopyPaths::Copied) &&
          paths.getCount() > 0;
 }
 
@@ -95,12 +81,14 @@ int OperatorFactory::configureOperatorFactory(const trel::iContext* context) {
   OperatorFactory& manager = processManager();
   // One configuration at a time: a second caller waits and then finds the paths stored.
   const trel::MutexLock configuring(FactoryState::s_configuring);
-  if (holdsConfigFilePaths(manager)) return FactoryStatus::kAlreadyConfigured;
-  const PathList paths = libraryConfigFilePaths(context, masterConfigFilePath(context));
-  if (paths.isEmpty()) return FactoryStatus::kNoLibraryPaths;
-  return manager.setManagersConfigFilePaths(paths) == FactoryStatus::kPathsStored
-             ? FactoryStatus::kConfiguredNow
-             : FactoryStatus::kPathsNotStored;
+  if (holdsConfigFilePaths(manager)) return code(Configure::AlreadyConfigured);
+  const PathList paths = readLibraryConfigFilePaths(context, masterConfigFilePath(context));
+  if (paths.isEmpty()) return code(Configure::NoLibraryPaths);
+  if (manager.setManagersConfigFilePaths(paths) == code(StorePaths::Stored)) {
+    return code(Configure::ConfiguredNow);
+  }
+  factory_causes::record(FactoryCause(FactoryCause::Kind::PathsNotStored));
+  return code(Configure::PathsNotStored);
 }
 
 trel::Ptr<BaseOperator> OperatorFactory::newInstanceOfOperator(OperationInfo& info) {

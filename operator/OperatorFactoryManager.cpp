@@ -2,8 +2,21 @@
 // the dispatch of requests to them.
 #include "operator/OperatorFactoryManager.h"
 
+#include "host/core/WideText.h"
 #include "operator/FactoryStatus.h"
+#include "operator/internal/FactoryCauses.h"
 #include "operator/internal/FactoryState.h"
+
+namespace {
+
+void recordNoLibraryNamed(const OperationInfo& info) {
+  FactoryCause cause(FactoryCause::Kind::NoLibraryNamed);
+  cause.operation = trel::toUtf8(info.getDescriptionShortName().c_str());
+  cause.library = trel::toUtf8(info.getLibraryAuthorName().c_str());
+  factory_causes::record(std::move(cause));
+}
+
+}  // namespace
 
 TREL_INSTANTIABLE_IDENTITY(OperatorFactoryManager, "OperatorFactoryManager")
 TREL_SEEK_IDENTITY(OperatorFactoryManager, OperatorFactory)
@@ -25,17 +38,18 @@ OperatorFactoryManager::~OperatorFactoryManager() {
 }
 
 int OperatorFactoryManager::getOperatorCatalog(trel::Array<OperationInfo>&) {
-  return FactoryStatus::kCatalogNotOffered;
+  return FactoryStatus::code(FactoryStatus::Catalog::NotOffered);
 }
 
 int OperatorFactoryManager::getManagersConfigFilePaths(PathList& paths) const {
   paths = FactoryState::configFilePaths();
-  return FactoryStatus::kPathsCopied;
+  return FactoryStatus::code(FactoryStatus::CopyPaths::Copied);
 }
 
 int OperatorFactoryManager::setManagersConfigFilePaths(const PathList& paths) {
-  return FactoryState::storeConfigFilePaths(paths) ? FactoryStatus::kPathsStored
-                                                   : FactoryStatus::kPathsAlreadyStored;
+  return FactoryStatus::code(FactoryState::storeConfigFilePaths(paths)
+                                 ? FactoryStatus::StorePaths::Stored
+                                 : FactoryStatus::StorePaths::AlreadyStored);
 }
 
 void OperatorFactoryManager::releaseLibraryManagers() {
@@ -50,13 +64,29 @@ bool OperatorFactoryManager::sameLibraryName(const WideString& configured,
 
 BaseOperator* OperatorFactoryManager::constructOperator(OperationInfo& info) {
   const SingleLibraryFactoryManager::ManagerList& managers = FactoryState::libraryManagers(*this);
-  if (managers.isEmpty()) return nullptr;
   const WideString requested = info.getLibraryAuthorName();
-  for (const trel::Ptr<SingleLibraryFactoryManager>& manager : managers) {
+  bool named = false;
+  for (unsigned int index = 0; index < managers.getCount(); ++index) {
     LibraryFactoryInfo library;
-    manager->getLibraryFactoryInfo(library);
+    managers[index]->getLibraryFactoryInfo(library);
     if (!sameLibraryName(library.m_libraryAuthorName, requested)) continue;
-    if (BaseOperator* built = manager->constructOperator(info)) return built;
+    named = true;
+    // What the library manager recorded concerns its configuration line.
+    const std::size_t first = factory_causes::count();
+    const auto placeCauses = [&] {
+      const FactoryState::Place place = FactoryState::placeOf(index);
+      factory_causes::place(first, place.file, place.line);
+    };
+    BaseOperator* built = nullptr;
+    try {
+      built = managers[index]->constructOperator(info);
+    } catch (...) {
+      placeCauses();
+      throw;
+    }
+    if (built != nullptr) return built;
+    placeCauses();
   }
+  if (!named) recordNoLibraryNamed(info);
   return nullptr;
 }

@@ -2,7 +2,9 @@
 #include "operator/SingleLibraryFactoryManager.h"
 
 #include "host/classes/Class.h"
+#include "host/core/WideText.h"
 #include "operator/FactoryStatus.h"
+#include "operator/internal/FactoryCauses.h"
 #include "operator/internal/FactoryState.h"
 
 using namespace trel::literals;
@@ -32,11 +34,25 @@ bool SingleLibraryFactoryManager::setLibraryFactoryInfo(const LibraryFactoryInfo
 
 BaseOperator* SingleLibraryFactoryManager::constructOperator(OperationInfo& info) {
   AbstractLibraryFactory* factory = libraryFactory();
-  return factory == nullptr ? nullptr : factory->constructOperator(info);
+  if (factory == nullptr) return nullptr;
+  BaseOperator* built = factory->constructOperator(info);
+  if (built == nullptr) {
+    FactoryCause cause = causeOf(FactoryCause::Kind::NoOperatorBuilt);
+    cause.operation = trel::toUtf8(info.getDescriptionShortName().c_str());
+    factory_causes::record(std::move(cause));
+  }
+  return built;
+}
+
+FactoryCause SingleLibraryFactoryManager::causeOf(FactoryCause::Kind kind) const {
+  FactoryCause cause(kind);
+  cause.library = trel::toUtf8(m_libraryFactoryInfo.m_libraryAuthorName.c_str());
+  cause.factoryClass = factory_causes::bytesOf(m_libraryFactoryInfo.m_factoryClassName);
+  return cause;
 }
 
 int SingleLibraryFactoryManager::getOperatorCatalog(trel::Array<OperationInfo>&) {
-  return FactoryStatus::kCatalogNotOffered;
+  return FactoryStatus::code(FactoryStatus::Catalog::NotOffered);
 }
 
 AbstractLibraryFactory* SingleLibraryFactoryManager::libraryFactory() {
@@ -46,10 +62,22 @@ AbstractLibraryFactory* SingleLibraryFactoryManager::libraryFactory() {
 }
 
 trel::Ptr<AbstractLibraryFactory> SingleLibraryFactoryManager::createLibraryFactory() const {
-  const trel::Ptr<trel::Object> created(trel::newInstance(m_libraryFactoryInfo.m_factoryClassName));
-  if (!created) return nullptr;
+  trel::Ptr<trel::Object> created;
+  try {
+    created = trel::newInstance(m_libraryFactoryInfo.m_factoryClassName);
+  } catch (const std::exception& e) {
+    FactoryCause cause = causeOf(FactoryCause::Kind::FactoryRaised);
+    cause.problem = e.what();
+    factory_causes::record(std::move(cause));
+    throw;
+  }
+  if (!created) {
+    factory_causes::record(causeOf(FactoryCause::Kind::FactoryClassUnknown));
+    return nullptr;
+  }
   AbstractLibraryFactory* factory = created->as<AbstractLibraryFactory>();
   if (factory == nullptr) {
+    factory_causes::record(causeOf(FactoryCause::Kind::NotALibraryFactory));
     throw trel::Exception(
         u"Error: The class [%ls] configured for operator library [%ls] is not an operator "
         u"library factory."_w,

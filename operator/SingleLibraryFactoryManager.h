@@ -11,6 +11,7 @@
 #include "containers/Ptr.h"
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/BaseOperatorFactory.h"
+#include "operator/FactoryCause.h"
 #include "operator/LibraryFactoryInfo.h"
 
 class TREL_IMAGING_API SingleLibraryFactoryManager : public BaseOperatorFactory {
@@ -66,6 +67,8 @@ class TREL_IMAGING_API SingleLibraryFactoryManager : public BaseOperatorFactory 
 
   AbstractLibraryFactory* libraryFactory();
   trel::Ptr<AbstractLibraryFactory> createLibraryFactory() const;
+  /// A cause about this manager's library and factory class.
+  FactoryCause causeOf(FactoryCause::Kind kind) const;
 
   trel::Ptr<AbstractLibraryFactory> m_libraryFactory;
   LibraryFactoryInfo m_libraryFactoryInfo;

@@ -1,6 +1,7 @@
 // Driving a component through its lifecycle, as the host does.
 #include "run/Pipeline.h"
 
+#include "component/AbstractImagingComponent.h"
 #include "containers/BaseString.h"
 #include "globals/GlobalImageStore.h"
 #include "host/classes/Class.h"
@@ -53,6 +54,9 @@ void Pipeline::initialize(const std::string& componentClass) {
   try {
     m_component->onInitialize(m_context.get());
   } catch (...) {
+    if (const auto* imaging = m_component->as<AbstractImagingComponent>()) {
+      m_initialisationFailure = imaging->getInitialisationFailure();
+    }
     // A component that did not initialise still gets to free what it made on the way.
     try {
       m_component->onFinalize(m_context.get());
@@ -61,6 +65,10 @@ void Pipeline::initialize(const std::string& componentClass) {
     m_component = nullptr;
     throw;
   }
+}
+
+const InitialisationFailure* Pipeline::initialisationFailure() const {
+  return m_initialisationFailure ? &*m_initialisationFailure : nullptr;
 }
 
 void Pipeline::processRecord(DataRecord& record) {

@@ -2,9 +2,11 @@
 // by class name, and the lifecycle calls that drive it over the data records.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "component/InitialisationFailure.h"
 #include "containers/Ptr.h"
 #include "host/classes/ComponentObject.h"
 #include "host/core/Exception.h"
@@ -42,6 +44,9 @@ class Pipeline {
   void copyGlobalsFrom(const Pipeline& other);
   /// Creates the component by class name and initialises it; raises when either fails.
   void initialize(const std::string& componentClass);
+  /// Why an imaging component's initialisation failed, as it recorded it; null when it did not
+  /// fail or the component records nothing.
+  const InitialisationFailure* initialisationFailure() const;
   /// Builds the record's tree with `build`, then processes it; a raised exception is kept in the
   /// outcome. `afterProcessing(record, outcome)` runs on a record that was processed, and may
   /// raise too.
@@ -59,6 +64,7 @@ class Pipeline {
   Ptr<CPropertyCollection> m_parameters;
   Ptr<RunContext> m_context;
   Ptr<iComponent> m_component;
+  std::optional<InitialisationFailure> m_initialisationFailure;
 };
 
 template <class Build, class After>

@@ -6,6 +6,7 @@
 
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
+#include "component/InitialisationFailure.h"
 #include "component/ParameterDeclaration.h"
 #include "globals/GlobalImageStore.h"
 #include "image/AbstractImage.h"
@@ -22,6 +23,8 @@
 #include "operator/BaseOperatorFactory.h"
 #include "operator/ConfigFileScan.h"
 #include "operator/ConfigPieceReader.h"
+#include "operator/FactoryCause.h"
+#include "operator/FactoryReading.h"
 #include "operator/FactoryStatus.h"
 #include "operator/LibraryFactoryInfo.h"
 #include "operator/OperationInfo.h"

@@ -7,6 +7,8 @@
 
 #include "host/core/Exception.h"
 #include "operator/OperatorFactoryManager.h"
+#include "operator/internal/ConfigFileFill.h"
+#include "operator/internal/FactoryCauses.h"
 
 namespace {
 
@@ -67,6 +69,31 @@ bool FactoryState::storeConfigFilePaths(const PathList& paths) {
 void FactoryState::forgetConfigFilePaths() {
   const trel::MutexLock lock(s_lock);
   configFilePathsHeld().emptyAndRelease();
+  s_reading = {};
+}
+
+FactoryReading FactoryState::reading() {
+  const trel::MutexLock lock(s_lock);
+  return s_reading;
+}
+
+void FactoryState::recordMasterReading(ConfigFileScan master,
+                                       std::vector<MasterLineReading> lines) {
+  const trel::MutexLock lock(s_lock);
+  s_reading.master = std::move(master);
+  s_reading.masterLines = std::move(lines);
+}
+
+// The library managers are made of the library pieces of the files, in order.
+FactoryState::Place FactoryState::placeOf(std::size_t index) {
+  const trel::MutexLock lock(s_lock);
+  std::size_t count = 0;
+  for (const ConfigFileScan& file : s_reading.libraryFiles) {
+    for (const ConfigPiece* piece : file.libraryPieces()) {
+      if (count++ == index) return {file.path, piece->line};
+    }
+  }
+  return {};
 }
 
 // Once loaded, the list is used after the lock is given back: it does not change until
@@ -76,10 +103,13 @@ const FactoryState::ManagerList& FactoryState::libraryManagers(OperatorFactoryMa
   ManagerList& managers = managersHeld(manager);
   if (initializedHeld(manager)) return managers;
   if (!managers.isEmpty()) {
+    factory_causes::record(FactoryCause(FactoryCause::Kind::LibraryManagersAlreadyCreated));
     throw trel::Exception("Lib Factory already created. Can not initialize a second time.");
   }
-  if (SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(configFilePathsHeld(),
-                                                                           managers) > 0) {
+  std::vector<ConfigFileScan> read;
+  const int filled = fillLibraryManagers(configFilePathsHeld(), managers, &read);
+  s_reading.libraryFiles = std::move(read);
+  if (filled > 0) {
     initializedHeld(manager) = true;
   } else {
     // Managers left by a file that failed part-way (memory ran out) are not a configuration:

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "host/core/Mutex.h"
 #include "image/ImagingExport.h"
 #include "operator/AbstractLibraryFactory.h"
+#include "operator/FactoryReading.h"
 #include "operator/SingleLibraryFactoryManager.h"
 
 class OperatorFactoryManager;
@@ -46,8 +48,20 @@ class TREL_IMAGING_API FactoryState {
   static PathList configFilePaths() TREL_EXCLUDES(s_lock);
   /// Stores the paths unless some are stored already.
   static bool storeConfigFilePaths(const PathList& paths) TREL_EXCLUDES(s_lock);
-  /// Back to no paths at all.
+  /// Back to no paths at all, and nothing read.
   static void forgetConfigFilePaths() TREL_EXCLUDES(s_lock);
+
+  /// What was read; configuring records the master file, loading the library files.
+  static FactoryReading reading() TREL_EXCLUDES(s_lock);
+  static void recordMasterReading(ConfigFileScan master, std::vector<MasterLineReading> lines)
+      TREL_EXCLUDES(s_lock);
+
+  /// Where the library manager at `index` of the last loaded libraryManagers() was configured.
+  struct Place {
+    std::string file;
+    int line = 0;
+  };
+  static Place placeOf(std::size_t index) TREL_EXCLUDES(s_lock);
 
   /// The manager's library managers, read from the configured files by the first call that
   /// finds some; empty while none is found. A read that failed part-way keeps nothing, so that
@@ -90,4 +104,5 @@ class TREL_IMAGING_API FactoryState {
 
   static trel::Mutex s_lock;
   static std::vector<Creation> s_creations TREL_GUARDED_BY(s_lock);
+  static FactoryReading s_reading TREL_GUARDED_BY(s_lock);
 };

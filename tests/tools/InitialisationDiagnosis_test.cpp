@@ -28,6 +28,9 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
   // The factory keeps the last character of a last line without a line feed, and so does why:.
   const std::string unterminated =
       directory.write("unterminated.cfg", "Library;Example Operators;1.0;No.Such.Factory");
+  const std::string notAFactory =
+      directory.write("not-a-factory.cfg",
+                      "Library;Example Operators;1.0;KorVane.data.SingleLibraryFactoryManager\n");
   const std::string construct =
       "trel-run: Failed to construct operator [Invert] in libType[Example Operators].";
   const std::string configure = "trel-run: Error configuring the 'ImagingOperator Factory' RC[-4].";
@@ -54,6 +57,19 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
        construct,
        {"the line for \"Example Operators\" (" + unterminated +
         ":1) names the factory class \"No.Such.Factory\", which no loaded module registers"}},
+      {"a class that is no library factory, whose message names no operation",
+       {"--global", kLibraryGlobal + "=" + notAFactory},
+       "trel-run: Error: The class [KorVane.data.SingleLibraryFactoryManager] configured for "
+       "operator library [Example Operators] is not an operator library factory.",
+       {"the line for \"Example Operators\" (" + notAFactory +
+        ":1) names the class \"KorVane.data.SingleLibraryFactoryManager\", which is not an "
+        "operator library factory"}},
+      {"an empty master global",
+       {"--global", "/korvane/imaging/Imaging_MasterFactory_ConfigPath="},
+       "trel-run: Error: Failed to find imaging global master factory path. Found []: "
+       "status[1].",
+       {"the global /korvane/imaging/Imaging_MasterFactory_ConfigPath names no master file; give "
+        "one with --master PATH"}},
       {"a library file that does not open",
        {"--global", kLibraryGlobal + "=" + missing},
        construct,

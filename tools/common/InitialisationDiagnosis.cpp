@@ -1,30 +1,28 @@
-// Finding the causes of a failed initialisation.
+// Finding the causes of a failed initialisation in what the component and the factory recorded.
 #include "tools/common/InitialisationDiagnosis.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "operator/ConfigFileScan.h"
+#include "host/core/WideText.h"
+#include "operator/OperatorFactory.h"
 #include "run/Json.h"
 #include "tools/common/FactoryProbe.h"
 
 namespace trel::tools {
 
-using trel::run::Assignment;
-using trel::run::finalValue;
 using trel::run::jsonQuoted;
 using trel::run::latin1ToUtf8;
-using trel::run::masterGlobal;
+using Kind = FactoryCause::Kind;
 
 namespace {
 
 struct LibraryLine {
   std::string name;
-  std::string factoryClass;
   std::string place;
 };
 
-/// What following the master file to the library files found.
+/// What the factory found on its way from the master file to the library lines.
 struct Trail {
   std::vector<LibraryLine> libraries;
   std::vector<std::string> problems;
@@ -34,8 +32,8 @@ std::string quoted(const std::string& bytes) {
   return jsonQuoted(latin1ToUtf8(bytes));
 }
 
-std::string placeOf(const ConfigFileScan& file, const ConfigPiece& piece) {
-  return file.path + ":" + std::to_string(piece.line);
+std::string placeOf(const std::string& file, int line) {
+  return file + ":" + std::to_string(line);
 }
 
 bool isBlank(const std::string& text) {
@@ -43,37 +41,38 @@ bool isBlank(const std::string& text) {
                      [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; });
 }
 
-/// The configuration lines of a file that was read, with notes on the pieces it skipped.
-std::vector<const ConfigPiece*> linesOf(const ConfigFileScan& file, const std::string& role,
-                                        Trail& trail) {
+/// Notes a file that did not open and the pieces of it that a user may have meant as lines.
+void noteSkipped(const ConfigFileScan& file, const std::string& role, Trail& trail) {
   if (!file.opened) {
     trail.problems.push_back("the " + role + " " + file.path + " did not open: " + file.problem);
-    return {};
+    return;
   }
   for (const ConfigPiece& piece : file.pieces) {
     const bool skipped = piece.verdict == PieceVerdict::FewerThanFourFields ||
                          (piece.verdict == PieceVerdict::TooShort && !isBlank(piece.text));
     if (skipped) {
-      trail.problems.push_back(placeOf(file, piece) + " was skipped: " +
+      trail.problems.push_back(placeOf(file.path, piece.line) + " was skipped: " +
                                verdictText(piece.verdict) + " (" + configurationLineRule() + ")");
     }
   }
-  return file.libraryPieces();
 }
 
-Trail follow(const std::string& master, const std::vector<Assignment>& globals) {
+Trail trailOf(const FactoryReading& reading) {
   Trail trail;
-  const ConfigFileScan masterScan = scanConfigFile(master);
-  for (const ConfigPiece* masterLine : linesOf(masterScan, "master file", trail)) {
-    const std::string& global = masterLine->fields[0];
-    const std::string* file = finalValue(globals, global);
-    if (file == nullptr || file->empty()) {
-      trail.problems.push_back("the global " + global + " that the master file names is not set");
+  noteSkipped(reading.master, "master file", trail);
+  // The library files were read in the order of the master lines that gave a path.
+  std::size_t next = 0;
+  for (const MasterLineReading& line : reading.masterLines) {
+    if (!line.set) {
+      trail.problems.push_back("the global " + line.globalVariable +
+                               " that the master file names is not set");
       continue;
     }
-    const ConfigFileScan scan = scanConfigFile(*file);
-    for (const ConfigPiece* line : linesOf(scan, "library file", trail)) {
-      trail.libraries.push_back({line->fields[1], line->fields[3], placeOf(scan, *line)});
+    if (next >= reading.libraryFiles.size()) continue;
+    const ConfigFileScan& file = reading.libraryFiles[next++];
+    noteSkipped(file, "library file", trail);
+    for (const ConfigPiece* piece : file.libraryPieces()) {
+      trail.libraries.push_back({piece->fields[1], placeOf(file.path, piece->line)});
     }
   }
   return trail;
@@ -96,21 +95,9 @@ std::size_t distance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
-/// The text between `open` and the next `close` after it, false when there is none.
-bool between(const std::string& text, const std::string& open, const std::string& close,
-             std::size_t& from, std::string& found) {
-  const std::size_t start = text.find(open, from);
-  if (start == std::string::npos) return false;
-  const std::size_t end = text.find(close, start + open.size());
-  if (end == std::string::npos) return false;
-  found = text.substr(start + open.size(), end - start - open.size());
-  from = end + close.size();
-  return true;
-}
-
 void noLibraryNamed(const std::string& library, const Trail& trail, std::vector<std::string>& why) {
   if (trail.libraries.empty()) {
-    why.push_back("no configured library is named " + quoted(library) +
+    why.push_back("no configured library is named " + jsonQuoted(library) +
                   ": no library is configured");
     return;
   }
@@ -118,101 +105,123 @@ void noLibraryNamed(const std::string& library, const Trail& trail, std::vector<
   const LibraryLine* closest = nullptr;
   for (const LibraryLine& line : trail.libraries) {
     configured += (configured.empty() ? "" : ", ") + quoted(line.name) + " (" + line.place + ")";
-    if (closest == nullptr || distance(line.name, library) < distance(closest->name, library)) {
+    if (closest == nullptr || distance(latin1ToUtf8(line.name), library) <
+                                  distance(latin1ToUtf8(closest->name), library)) {
       closest = &line;
     }
   }
-  why.push_back("no configured library is named " + quoted(library) +
+  why.push_back("no configured library is named " + jsonQuoted(library) +
                 "; configured: " + configured);
   why.push_back("the closest name is " + quoted(closest->name));
 }
 
-void explainLibrary(const LibraryLine& line, const std::string& operation,
-                    std::vector<std::string>& why) {
-  const std::string ofLine = quoted(line.name) + " (" + line.place + ")";
-  const std::string subject = "the line for " + ofLine;
-  const FactoryFacts facts = probeFactory(line.factoryClass);
-  if (!facts.registered) {
-    why.push_back(subject + " names the factory class " + quoted(line.factoryClass) +
-                  ", which no loaded module registers; load the module that provides it with " +
-                  "--library FILE or from a plug-in folder (--plugin-dir DIR, TREL_PLUGIN_PATH)");
-  } else if (!facts.error.empty()) {
-    why.push_back(subject + " names the factory class " + quoted(line.factoryClass) +
-                  ", which raised: " + facts.error);
-  } else if (!facts.libraryFactory) {
-    why.push_back(subject + " names the class " + quoted(line.factoryClass) +
-                  ", which is not an operator library factory");
-  } else if (std::find(facts.operations.begin(), facts.operations.end(), operation) ==
-             facts.operations.end()) {
-    std::string offered;
-    for (const std::string& name : facts.operations) {
-      offered += (offered.empty() ? "" : ", ") + jsonQuoted(name);
-    }
-    why.push_back("the factory " + quoted(line.factoryClass) + " of " + ofLine +
-                  " offers no operation " + jsonQuoted(operation) + "; it offers " +
-                  (offered.empty() ? std::string("none") : offered));
-  } else {
-    why.push_back("the factory " + quoted(line.factoryClass) + " of " + ofLine + " lists " +
-                  jsonQuoted(operation) + " but built no operator for it");
+/// What the factory that built no operator offers instead.
+std::string offersInstead(const FactoryCause& cause, const std::string& ofLine) {
+  const FactoryFacts facts = probeFactory(cause.factoryClass);
+  if (std::find(facts.operations.begin(), facts.operations.end(), cause.operation) !=
+      facts.operations.end()) {
+    return "the factory " + quoted(cause.factoryClass) + " of " + ofLine + " lists " +
+           jsonQuoted(cause.operation) + " but built no operator for it";
+  }
+  std::string offered;
+  for (const std::string& name : facts.operations) {
+    offered += (offered.empty() ? "" : ", ") + jsonQuoted(name);
+  }
+  return "the factory " + quoted(cause.factoryClass) + " of " + ofLine + " offers no operation " +
+         jsonQuoted(cause.operation) + "; it offers " +
+         (offered.empty() ? std::string("none") : offered);
+}
+
+/// One cause of a request for an operator; false for a cause of another kind.
+bool explainConstruction(const FactoryCause& cause, const Trail& trail,
+                         std::vector<std::string>& why) {
+  const std::string ofLine =
+      jsonQuoted(cause.library) + " (" + placeOf(cause.file, cause.line) + ")";
+  const std::string names = "the line for " + ofLine + " names the ";
+  switch (cause.kind) {
+    case Kind::NoLibraryNamed:
+      noLibraryNamed(cause.library, trail, why);
+      return true;
+    case Kind::FactoryClassUnknown:
+      why.push_back(names + "factory class " + quoted(cause.factoryClass) +
+                    ", which no loaded module registers; load the module that provides it with " +
+                    "--library FILE or from a plug-in folder (--plugin-dir DIR, TREL_PLUGIN_PATH)");
+      return true;
+    case Kind::FactoryRaised:
+      why.push_back(names + "factory class " + quoted(cause.factoryClass) +
+                    ", which raised: " + cause.problem);
+      return true;
+    case Kind::NotALibraryFactory:
+      why.push_back(names + "class " + quoted(cause.factoryClass) +
+                    ", which is not an operator library factory");
+      return true;
+    case Kind::NoOperatorBuilt:
+      why.push_back(offersInstead(cause, ofLine));
+      return true;
+    case Kind::LibraryManagersAlreadyCreated:
+      why.push_back(
+          "an earlier reading of the library files stopped part-way and left library "
+          "managers behind; the factory cannot read them again in this process");
+      return true;
+    default:
+      return false;
   }
 }
 
-void diagnoseConstruction(const std::string& operation, const std::string& library,
-                          const std::string& master, const std::vector<Assignment>& globals,
+std::string masterGlobal() {
+  return toUtf8(OperatorFactory::getMasterFactoryGlobalVarName().c_str());
+}
+
+/// The one line that says why the master file gave no library path.
+void explainConfiguration(const std::vector<FactoryCause>& causes, const FactoryReading& reading,
                           std::vector<std::string>& why) {
-  const Trail trail = follow(master, globals);
-  bool named = false;
-  for (const LibraryLine& line : trail.libraries) {
-    if (latin1ToUtf8(line.name) != library) continue;
-    named = true;
-    explainLibrary(line, operation, why);
-  }
-  if (!named) noLibraryNamed(library, trail, why);
-  why.insert(why.end(), trail.problems.begin(), trail.problems.end());
-}
-
-void diagnoseConfiguration(const std::string& master, const std::vector<Assignment>& globals,
-                           std::vector<std::string>& why) {
-  const ConfigFileScan file = scanConfigFile(master);
-  if (!file.opened) {
-    why.push_back("the master file " + master + " (the global " + masterGlobal() +
-                  ") did not open: " + file.problem);
-    return;
-  }
-  const std::vector<const ConfigPiece*> names = file.libraryPieces();
   std::string named;
   std::string unset;
-  for (const ConfigPiece* line : names) {
-    const std::string& name = line->fields[0];
-    named += (named.empty() ? "" : ", ") + name;
-    const std::string* value = finalValue(globals, name);
-    if (value == nullptr || value->empty()) unset += (unset.empty() ? "" : ", ") + name;
+  for (const MasterLineReading& line : reading.masterLines) {
+    named += (named.empty() ? "" : ", ") + line.globalVariable;
+    if (!line.set) unset += (unset.empty() ? "" : ", ") + line.globalVariable;
   }
-  if (names.empty()) {
-    why.push_back("the master file " + master + " opened but holds no configuration line");
-  } else {
-    why.push_back("the master file " + master + " opened and names the globals " + named +
-                  (unset.empty() ? "" : "; not set: " + unset));
+  for (const FactoryCause& cause : causes) {
+    switch (cause.kind) {
+      case Kind::MasterPathMissing:
+        why.push_back("the global " + cause.globalVariable +
+                      " names no master file; give one with --master PATH");
+        return;
+      case Kind::MasterFileNotOpened:
+        why.push_back("the master file " + cause.file + " (the global " + masterGlobal() +
+                      ") did not open: " + cause.problem);
+        return;
+      case Kind::MasterFileHoldsNoLine:
+        why.push_back("the master file " + cause.file + " opened but holds no configuration line");
+        return;
+      case Kind::GlobalNotSet:
+        why.push_back("the master file " + cause.file + " opened and names the globals " + named +
+                      "; not set: " + unset);
+        return;
+      case Kind::PathsNotStored:
+        why.push_back(
+            "the library configuration paths were stored already; the factory is "
+            "configured once per process");
+        return;
+      default:
+        break;
+    }
   }
 }
 
 }  // namespace
 
-std::vector<std::string> diagnoseInitialisation(const std::string& message,
-                                                const std::vector<Assignment>& globals) {
+std::vector<std::string> diagnoseInitialisation(const InitialisationFailure& failure,
+                                                const FactoryReading& reading) {
   std::vector<std::string> why;
-  const std::string* master = finalValue(globals, masterGlobal());
-  if (master == nullptr) return why;
-  std::size_t from = 0;
-  std::string operation;
-  std::string library;
-  if (message.rfind("Failed to construct operator [", 0) == 0 &&
-      between(message, "[", "] in libType[", from, operation) &&
-      between(message, "", "].", from, library)) {
-    diagnoseConstruction(operation, library, *master, globals, why);
-  } else if (message.rfind("Error configuring the 'ImagingOperator Factory' RC[-4].", 0) == 0) {
-    diagnoseConfiguration(*master, globals, why);
+  explainConfiguration(failure.causes, reading, why);
+  if (!why.empty()) return why;
+  const Trail trail = trailOf(reading);
+  bool construction = false;
+  for (const FactoryCause& cause : failure.causes) {
+    construction = explainConstruction(cause, trail, why) || construction;
   }
+  if (construction) why.insert(why.end(), trail.problems.begin(), trail.problems.end());
   return why;
 }
 

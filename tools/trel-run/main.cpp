@@ -14,6 +14,7 @@
 
 #include "host/core/Exception.h"
 #include "host/core/LeakDetector.h"
+#include "operator/FactoryReading.h"
 #include "run/BundledFiles.h"
 #include "run/ComponentParameters.h"
 #include "run/HostSetup.h"
@@ -128,6 +129,16 @@ void finalizeQuietly(const Pipelines& pipelines) {
   }
 }
 
+/// The why: lines of the pipeline whose component failed to initialise, as it recorded why.
+std::vector<std::string> diagnosisOf(const Pipelines& pipelines) {
+  for (const auto& pipeline : pipelines) {
+    if (const InitialisationFailure* failure = pipeline->initialisationFailure()) {
+      return diagnoseInitialisation(*failure, factoryReading());
+    }
+  }
+  return {};
+}
+
 /// One pipeline per worker, all starting from the same globals (the global images are read once
 /// and copied) and each with its own component, initialised in turn.
 Pipelines startPipelines(const RunOptions& options, const std::vector<Assignment>& globals,
@@ -145,8 +156,7 @@ Pipelines startPipelines(const RunOptions& options, const std::vector<Assignment
     for (const auto& pipeline : pipelines) pipeline->initialize(options.component);
   } catch (const trel::Exception& e) {
     finalizeQuietly(pipelines);
-    throw InputError(withDiagnosis(options.verbose ? e.what() : e.cause(),
-                                   diagnoseInitialisation(e.what(), globals)));
+    throw InputError(withDiagnosis(options.verbose ? e.what() : e.cause(), diagnosisOf(pipelines)));
   } catch (...) {
     finalizeQuietly(pipelines);
     throw;
