@@ -9,6 +9,7 @@
 #include "host/core/WideText.h"
 #include "operator/AbstractLibraryFactory.h"
 #include "operator/OperationInfo.h"
+#include "run/HostSetup.h"
 
 namespace trel::tools {
 
@@ -17,8 +18,7 @@ FactoryFacts probeFactory(const std::string& className) {
   facts.registered = Class::find(className.c_str()) != nullptr;
   if (!facts.registered) return facts;
   try {
-    // One unit per byte, as the factory manager widens the class name of a configuration line.
-    const Ptr<Object> object(trel::newInstance(BaseString<unsigned short>(className.c_str())));
+    const Ptr<Object> object(trel::newInstance(run::unitsOf(className)));
     AbstractLibraryFactory* factory = object ? object->as<AbstractLibraryFactory>() : nullptr;
     if (factory == nullptr) return facts;
     facts.libraryFactory = true;

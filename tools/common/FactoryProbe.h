@@ -19,8 +19,9 @@ struct FactoryFacts {
   std::vector<std::string> operations;
 };
 
-/// Makes an object of the class `className` names, and when it is an operator library factory
-/// asks it for its description and its catalog; the object is released again.
+/// Makes an object of the class that `className` names (as the bytes of a configuration line),
+/// and when it is an operator library factory asks it for its description and its catalog; the
+/// object is released again.
 FactoryFacts probeFactory(const std::string& className);
 
 }  // namespace trel::tools
