@@ -164,6 +164,7 @@ TEST_F(LoaderTest, AnEntryPointOfALinkedLibraryIsNotTakenForTheLibrarysOwn) {
                            fileDefining(kDllRegisterServerName) +
                            ", which it links; define it in the library "
                            "(TREL_PLUGIN_ENTRY_POINTS does)");
+  EXPECT_EQ(loader.getRefusal(), Loader::Refusal::NoEntryPoint);
   EXPECT_FALSE(loader.isLoaded());
   EXPECT_EQ(RegistrationLog::registrationCount(), registrations);
 }
@@ -187,6 +188,7 @@ TEST_F(LoaderTest, AModuleBuiltAgainstTheHeadersOfAnotherReleaseIsRefusedBeforeI
                              c.version +
                              ", but trel-imaging " TREL_VERSION_STRING
                              " is loaded; rebuild it against the installed headers");
+    EXPECT_EQ(loader.getRefusal(), Loader::Refusal::OtherHeaders);
     EXPECT_FALSE(loader.isLoaded());
     // Neither DllMain nor DllRegisterServer ran, and its class is withdrawn.
     EXPECT_EQ(RegistrationLog::registrationCount(), registrations);
