@@ -8,12 +8,13 @@ namespace trel::run {
 
 namespace {
 
-/// The record's object, with the fields {"index", "outcome", "error", "tree"}.
+/// The record's object, with the fields {"index", "inputs", "outcome", "error", "tree"}.
 Json recordObject(const RecordSpec& spec, const RecordOutcome& outcome) {
   const DataRecord* record = outcome.record.get();
   const iNode* root = record != nullptr ? record->getRootNode() : nullptr;
   const bool told = record != nullptr && record->hasOutcome();
   return Json{{"index", spec.index},
+              {"inputs", recordInputs(spec)},
               {"outcome", told ? Json(record->getOutcome()) : Json()},
               {"error", outcome.failed ? Json(escapedBytes(outcome.error)) : Json()},
               {"tree", root != nullptr ? nodeJson(*root) : Json()}};
@@ -55,6 +56,17 @@ std::string outcomeText(const DataRecord* record) {
   if (outcome == 1) return text + " (the operator succeeded)";
   if (outcome == 2) return text + " (the operator reported failure)";
   return text;
+}
+
+Json recordInputs(const RecordSpec& spec) {
+  Json inputs = Json::array();
+  for (const std::string& file : spec.files) inputs.push_back(escapedBytes(file));
+  return inputs;
+}
+
+bool recordObjectFailed(const Json& object) {
+  const Json& outcome = object.value("outcome", Json());
+  return !object.value("error", Json()).is_null() || outcome != Json(1);
 }
 
 RecordReport renderRecord(ReportFormat format, const RecordSpec& spec,

@@ -32,6 +32,13 @@ struct RecordReport {
 /// number as "outcome N", or "no outcome".
 std::string outcomeText(const DataRecord* record);
 
+/// The record's files as its JSON object lists them ("inputs").
+Json recordInputs(const RecordSpec& spec);
+
+/// Whether a record's JSON object (as renderRecord makes it) tells of a failed record: by the
+/// same rule as RecordReport::failed.
+bool recordObjectFailed(const Json& object);
+
 RecordReport renderRecord(ReportFormat format, const RecordSpec& spec,
                           const RecordOutcome& outcome);
 

@@ -40,7 +40,8 @@ TEST_F(TrelRunBatch, ConcurrencyOfJobsGivesTheSerialRunsRecordsAndFiles) {
   EXPECT_EQ(files["1"].size(), 3u * 25) << "three images for each of the 25 successes";
 
   const Json first = Json::parse(lines["1"][0]);
-  EXPECT_EQ(keysOf(first), (std::vector<std::string>{"index", "outcome", "error", "tree"}));
+  EXPECT_EQ(keysOf(first),
+            (std::vector<std::string>{"index", "inputs", "outcome", "error", "tree"}));
   EXPECT_EQ(Json::parse(lines["1"][3]).at("error").get<std::string>().rfind("Input not found.", 0),
             0u);
 }

@@ -58,8 +58,10 @@ TEST_F(TrelRun, PlacesTheOutputNextToTheInput) {
   EXPECT_EQ(keysOf(json), (std::vector<std::string>{"records", "globals", "leaks"}));
   ASSERT_EQ(json.at("records").size(), 1u);
   const Json& record = json.at("records").at(0);
-  EXPECT_EQ(keysOf(record), (std::vector<std::string>{"index", "outcome", "error", "tree"}));
+  EXPECT_EQ(keysOf(record),
+            (std::vector<std::string>{"index", "inputs", "outcome", "error", "tree"}));
   EXPECT_EQ(record.at("index").get<double>(), 0);
+  EXPECT_EQ(record.at("inputs"), Json::array({scan}));
   EXPECT_EQ(record.at("outcome").get<double>(), 1);
   EXPECT_TRUE(record.at("error").is_null());
 

@@ -85,6 +85,12 @@ std::string runUsage() {
              "opened only\n"
              "                        once the run has started, each record's report flushed "
              "whole\n"
+             "  --resume              with --output FILE and --jsonl: keep the records FILE "
+             "holds from an\n"
+             "                        earlier run of the same records (a cut last line is "
+             "dropped), skip\n"
+             "                        them and process the rest; FILE of other records is "
+             "refused\n"
              "  --help-component CLASS  print the parameters that CLASS declares, no RECORD "
              "needed\n"
              "  --strict              make every warning about the parameters (one no declaration\n"
@@ -181,6 +187,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   std::string outFormat = trel::raster::imageFormatFacts(options.outFormat).choice;
   app.add_option("--out-format", outFormat);
   app.add_option("--output", options.outputFile)->each(refuseEmpty("--output needs a file"));
+  app.add_flag("--resume", options.resume);
   app.add_flag("--root-image", options.rootImage);
   bool json = false;
   bool jsonLines = false;
@@ -206,6 +213,11 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   options.format = json        ? ReportFormat::Json
                    : jsonLines ? ReportFormat::JsonLines
                                : ReportFormat::Text;
+  if (options.resume && (options.outputFile.empty() || options.format != ReportFormat::JsonLines)) {
+    throw UsageError(
+        "--resume needs --output FILE and --jsonl: it goes on from the JSON Lines "
+        "report in FILE");
+  }
   options.jobs = jobsFor(jobs);
   if (!shard.empty()) options.shard = parseShard(shard);
   if (options.records.empty() && options.recordsFile.empty() && options.helpComponent.empty()) {

@@ -29,6 +29,8 @@ struct RunOptions {
   run::ReportFormat format = run::ReportFormat::Text;
   /// --output FILE: the report goes to FILE instead of standard output; empty for standard output.
   std::string outputFile;
+  /// --resume: go on from the records the --output file already holds.
+  bool resume = false;
   /// One data record each: FILE[+FILE...], or one FILE with --root-image.
   std::vector<std::string> records;
   /// --records FILE: more records, one a line; "-" for standard input; empty for none.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "run/RecordWorkers.h"
 #include "run/ReportFile.h"
 #include "run/RequiredParameters.h"
+#include "run/ResumePoint.h"
 #include "run/RunReport.h"
 #include "run/StopSignals.h"
 #include "tools/common/HostOptions.h"
@@ -195,7 +197,7 @@ void tellAboutSignal(int signal, StopSignals::Stage stage) {
 }
 
 RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunOptions& options,
-                          RunReport& report, StopSignals& signals) {
+                          RunReport& report, StopSignals& signals, const ResumePoint& resumed) {
   const auto start = std::chrono::steady_clock::now();
   RecordJobOptions job;
   job.rootImage = options.rootImage;
@@ -203,8 +205,11 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
   job.outFormat = options.outFormat;
   job.format = options.format;
   job.watchGlobals = pipelines.size() > 1;
-  Progress progress(kName, Progress::modeFor(options.progressLines), source.total());
+  std::optional<std::size_t> toDo = source.total();
+  if (toDo) *toDo -= resumed.kept.records;
+  Progress progress(kName, Progress::modeFor(options.progressLines), toDo);
   RecordsRun run;
+  run.summary = resumed.kept;
   struct Done {
     RecordReport report;
     std::size_t worker;
@@ -250,6 +255,8 @@ int run(const RunOptions& options) {
   StopSignals signals(kStopGrace, tellAboutSignal);
   const BundledFiles files = findBundledFiles();
   RecordSource source(options.records, options.recordsFile, options.rootImage, options.shard);
+  const ResumePoint resumed =
+      options.resume ? findResumePoint(options.outputFile, source, options.shard) : ResumePoint{};
   prepareOutDirectory(options.outDirectory);
   PluginSet plugins;
   loadLibraries(plugins, options, files);
@@ -265,9 +272,11 @@ int run(const RunOptions& options) {
   RunSummary summary;
   {
     Pipelines pipelines = startPipelines(options, globals, parameters);
-    if (!options.outputFile.empty()) output = std::make_unique<ReportFile>(options.outputFile);
+    if (!options.outputFile.empty())
+      output = std::make_unique<ReportFile>(options.outputFile, resumed.keepBytes);
     report = std::make_unique<RunReport>(options.format, output ? output->get() : stdout);
-    const RecordsRun records = processRecords(pipelines, source, options, *report, signals);
+    const RecordsRun records =
+        processRecords(pipelines, source, options, *report, signals, resumed);
     summary = records.summary;
     if (summary.failed != 0 || !records.reportWritten) status = EXIT_FAILED;
     if (!records.sourceError.empty()) {
