@@ -8,15 +8,25 @@ namespace trel::run {
 
 namespace {
 
-/// The record's object, with the fields {"index", "inputs", "outcome", "error", "tree"}.
+/// The files written, bytes that are not UTF-8 as "\xNN", as the inputs are.
+Json writtenJson(const std::vector<std::string>& paths) {
+  Json list = Json::array();
+  for (const std::string& path : paths) list.push_back(escapedBytes(path));
+  return list;
+}
+
+/// The record's object, with the fields {"index", "line", "inputs", "outcome", "error",
+/// "written", "tree"}: what it read and wrote, so that results join their inputs by name.
 Json recordObject(const RecordSpec& spec, const RecordOutcome& outcome) {
   const DataRecord* record = outcome.record.get();
   const iNode* root = record != nullptr ? record->getRootNode() : nullptr;
   const bool told = record != nullptr && record->hasOutcome();
   return Json{{"index", spec.index},
+              {"line", spec.line != 0 ? Json(spec.line) : Json()},
               {"inputs", recordInputs(spec)},
               {"outcome", told ? Json(record->getOutcome()) : Json()},
               {"error", outcome.failed ? Json(escapedBytes(outcome.error)) : Json()},
+              {"written", writtenJson(outcome.written)},
               {"tree", root != nullptr ? nodeJson(*root) : Json()}};
 }
 
@@ -77,8 +87,9 @@ RecordReport renderRecord(ReportFormat format, const RecordSpec& spec,
   report.failed =
       outcome.failed || record == nullptr || !record->hasOutcome() || record->getOutcome() != 1;
   if (report.failed) {
-    const std::string what =
-        "record " + std::to_string(spec.index) + " (" + displayName(spec.source) + "): ";
+    const std::string what = (spec.place.empty() ? "" : displayName(spec.place) + ": ") +
+                             "record " + std::to_string(spec.index) + " (" +
+                             displayName(spec.source) + "): ";
     report.problem = what + (outcome.failed ? escapedBytes(outcome.error) : outcomeText(record));
     report.problemInBrief =
         what + (outcome.failed ? escapedBytes(outcome.cause) : outcomeText(record));

@@ -142,6 +142,8 @@ bool RecordSource::next(RecordSpec& record) {
         m_rootImage ? std::vector<std::string>{source} : split(source, fromLine ? '\t' : '+');
     if (record.files.size() > kMaxRecordFiles) refuseLargeRecord(record.files.size(), fromLine);
     record.source = std::move(source);
+    record.line = fromLine ? m_lineNumber : 0;
+    record.place = fromLine ? m_recordsFile + ":" + std::to_string(m_lineNumber) : "";
     return true;
   }
   m_exhausted = true;

@@ -16,6 +16,12 @@ struct RecordSpec {
   std::size_t index = 0;
   std::string source;
   std::vector<std::string> files;
+  /// The records file's line it came from, counting every line (blank lines and comments
+  /// too); 0 for a RECORD operand.
+  std::size_t line = 0;
+  /// "FILE:LINE" for a line of a records file ("-:LINE" for standard input); empty for an
+  /// operand.
+  std::string place;
 };
 
 /// --shard K/N: the records whose index modulo `count` is `part`.

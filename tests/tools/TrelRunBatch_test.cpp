@@ -26,13 +26,15 @@ TEST_F(TrelRunBatch, ConcurrencyOfJobsGivesTheSerialRunsRecordsAndFiles) {
   std::map<std::string, std::map<std::string, std::string>> files;
   for (const std::string jobs : {"1", "4"}) {
     SCOPED_TRACE("--jobs " + jobs);
-    const std::string out = directory.path("out-" + jobs);
+    // One folder for both runs, so that the records name the same files written.
+    const std::string out = directory.path("out");
     const ToolResult result =
         invert({"--jsonl", "--jobs", jobs, "--out", out, "--records", records});
     EXPECT_EQ(result.status, 1) << "some records raised";
     lines[jobs] = linesOf(result.out);
     ASSERT_EQ(lines[jobs].size(), 37u) << result.err;
     files[jobs] = filesIn(out);
+    std::filesystem::remove_all(out);
     lines[jobs].pop_back();  // the closing object: the summary's seconds differ
   }
   EXPECT_EQ(lines["4"], lines["1"]);
@@ -40,8 +42,8 @@ TEST_F(TrelRunBatch, ConcurrencyOfJobsGivesTheSerialRunsRecordsAndFiles) {
   EXPECT_EQ(files["1"].size(), 3u * 25) << "three images for each of the 25 successes";
 
   const Json first = Json::parse(lines["1"][0]);
-  EXPECT_EQ(keysOf(first),
-            (std::vector<std::string>{"index", "inputs", "outcome", "error", "tree"}));
+  EXPECT_EQ(keysOf(first), (std::vector<std::string>{"index", "line", "inputs", "outcome", "error",
+                                                     "written", "tree"}));
   EXPECT_EQ(Json::parse(lines["1"][3]).at("error").get<std::string>().rfind("Input not found.", 0),
             0u);
 }

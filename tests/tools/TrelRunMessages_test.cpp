@@ -92,5 +92,17 @@ TEST_F(TrelRunMessages, APluginFolderOnTheCommandLineMustExistOneOnThePathIsANot
       << onPath.err;
 }
 
+TEST_F(TrelRunMessages, ARecordOfARecordsFileIsNamedByItsFileAndLine) {
+  const TempDirectory directory;
+  const std::string missing = directory.path("missing.png");
+  const std::string records =
+      directory.write("records.txt", "# scans\n" + scan + "\n\n" + missing + "\n");
+  const ToolResult result = run({"--quiet", "--param", "Input Image Tag=", "--records", records});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "trel-run: " + records + ":4: record 1 (" + missing +
+                            "): Cannot read image file \"" + missing +
+                            "\": No such file or directory\n");
+}
+
 }  // namespace
 }  // namespace trel::test

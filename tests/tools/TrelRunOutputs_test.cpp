@@ -82,5 +82,38 @@ TEST_F(TrelRunOutputs, AnOutFolderThatCannotBeWrittenStopsTheRunBeforeTheFirstRe
   std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
 }
 
+TEST_F(TrelRunOutputs, JsonLinesRecordsCarryTheirInputsLineAndFilesWritten) {
+  const std::string missing = directory.path("missing.png");
+  const std::string records =
+      directory.write("records.txt", "# scans\n" + scan + "\t" + scan + "\n\n" + missing + "\n");
+  const std::string out = directory.path("out");
+  const ToolResult result = runUnder(
+      "022", {"--jsonl", "--out", out, "--param", "Input Image Tag=", "--records", records, scan});
+  EXPECT_EQ(result.status, 1) << result.err;
+  std::vector<Json> lines;
+  for (std::size_t at = 0; at < result.out.size();) {
+    const std::size_t end = result.out.find('\n', at);
+    lines.push_back(Json::parse(result.out.substr(at, end - at)));
+    at = end + 1;
+  }
+  ASSERT_EQ(lines.size(), 4u) << result.out;
+  EXPECT_TRUE(lines[0].at("line").is_null()) << "the operand comes first and has no line";
+  EXPECT_EQ(lines[0].at("inputs"), Json::array({scan}));
+  EXPECT_EQ(lines[1].at("line").get<int>(), 2);
+  EXPECT_EQ(lines[1].at("inputs"), Json::array({scan, scan}));
+  EXPECT_EQ(lines[2].at("line").get<int>(), 4);
+  EXPECT_EQ(lines[2].at("inputs"), Json::array({missing}));
+  EXPECT_EQ(lines[2].at("written"), Json::array());
+  for (std::size_t record = 0; record < 2; ++record) {
+    SCOPED_TRACE(record);
+    const Json& written = lines[record].at("written");
+    ASSERT_FALSE(written.empty());
+    for (const Json& file : written) {
+      EXPECT_TRUE(std::filesystem::exists(file.get<std::string>())) << file;
+      EXPECT_EQ(file.get<std::string>().rfind(out + "/" + std::to_string(record) + "-", 0), 0u);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace trel::test

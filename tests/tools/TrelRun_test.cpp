@@ -58,8 +58,10 @@ TEST_F(TrelRun, PlacesTheOutputNextToTheInput) {
   EXPECT_EQ(keysOf(json), (std::vector<std::string>{"records", "globals", "leaks"}));
   ASSERT_EQ(json.at("records").size(), 1u);
   const Json& record = json.at("records").at(0);
-  EXPECT_EQ(keysOf(record),
-            (std::vector<std::string>{"index", "inputs", "outcome", "error", "tree"}));
+  EXPECT_EQ(keysOf(record), (std::vector<std::string>{"index", "line", "inputs", "outcome", "error",
+                                                      "written", "tree"}));
+  EXPECT_TRUE(record.at("line").is_null()) << "an operand has no line";
+  EXPECT_EQ(record.at("written"), Json::array({out + "/0-scan.png", out + "/0-scan-inverted.png"}));
   EXPECT_EQ(record.at("index").get<double>(), 0);
   EXPECT_EQ(record.at("inputs"), Json::array({scan}));
   EXPECT_EQ(record.at("outcome").get<double>(), 1);
