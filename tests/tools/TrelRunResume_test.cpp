@@ -46,10 +46,12 @@ class TrelRunResume : public RunBatchFixture {
 TEST_F(TrelRunResume, FinishesARunStoppedBySigtermToExactlyTheWholeRun) {
   const std::vector<std::string> images = distinctImages(10);
   const std::string whole = directory.path("whole.jsonl");
+  // Both runs write to one --out folder, so that their records name the same files written.
   ASSERT_EQ(recordComponent(
-                with({"--jsonl", "--output", whole, "--out", directory.path("whole")}, images))
+                with({"--jsonl", "--output", whole, "--out", directory.path("stopped")}, images))
                 .status,
             0);
+  std::filesystem::rename(directory.path("stopped"), directory.path("whole"));
 
   const std::string stopped = directory.path("stopped.jsonl");
   const std::string gate = directory.path("gate");
