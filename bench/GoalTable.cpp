@@ -69,6 +69,21 @@ const Goal kGoals[] = {
      "run_jsonl_memory/1000", GoalKind::CounterRatioAtMost, 1.1, 1, 1, "peak_bytes"},
     {"13 --out names of images sharing one tag, per-name time 20,000 vs 2,000", "out_names/20000",
      "out_names/2000", GoalKind::RatioAtMost, 1.5, 20000, 2000},
+    {"14 PNG write 4000 x 3000 8-bit grey, 8 threads against 1", "png_write_grey8/threads_8",
+     "png_write_grey8/threads_1", GoalKind::ThroughputAtLeast, 3.0},
+    {"14 PNG write 4000 x 3000 8-bit grey, file bytes with 8 threads against 1",
+     "png_write_grey8/threads_8", "png_write_grey8/threads_1", GoalKind::CounterRatioAtMost, 1.02,
+     1, 1, "file_bytes"},
+    {"14 PNG write 4000 x 3000 8-bit RGB, 8 threads against 1", "png_write_rgb8/threads_8",
+     "png_write_rgb8/threads_1", GoalKind::ThroughputAtLeast, 3.0},
+    {"14 PNG write 4000 x 3000 8-bit RGB, file bytes with 8 threads against 1",
+     "png_write_rgb8/threads_8", "png_write_rgb8/threads_1", GoalKind::CounterRatioAtMost, 1.02, 1,
+     1, "file_bytes"},
+    {"14 PNG write 4000 x 3000 16-bit grey, 8 threads against 1", "png_write_grey16/threads_8",
+     "png_write_grey16/threads_1", GoalKind::ThroughputAtLeast, 3.0},
+    {"14 PNG write 4000 x 3000 16-bit grey, file bytes with 8 threads against 1",
+     "png_write_grey16/threads_8", "png_write_grey16/threads_1", GoalKind::CounterRatioAtMost, 1.02,
+     1, 1, "file_bytes"},
 };
 
 double toNanoseconds(double value, benchmark::TimeUnit unit) {

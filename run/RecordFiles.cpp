@@ -47,10 +47,11 @@ void collectImages(const iNode& node, std::vector<const trel::raster::RasterImag
 }
 
 void writeWithoutFollowingLinks(const trel::raster::RasterImage& image, const std::string& path,
-                                trel::raster::ImageFormat format) {
+                                trel::raster::ImageFormat format,
+                                const trel::raster::ImageWriteOptions& options) {
   PendingFile file(path);
   try {
-    image.writeFile(file.writePath(), format);
+    image.writeFile(file.writePath(), format, options);
   } catch (const Exception& e) {
     throw Exception("%s", file.namingTarget(e.what()).c_str());
   }
@@ -80,7 +81,8 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
 }
 
 void writeRecordImages(const iNode& root, const std::string& directory, std::size_t index,
-                       trel::raster::ImageFormat format, std::vector<std::string>& written) {
+                       trel::raster::ImageFormat format, std::vector<std::string>& written,
+                       const trel::raster::ImageWriteOptions& options) {
   std::vector<const trel::raster::RasterImage*> images;
   collectImages(root, images);
   OutFileNames names;
@@ -91,7 +93,7 @@ void writeRecordImages(const iNode& root, const std::string& directory, std::siz
          (name + trel::raster::extensionFor(trel::raster::imageFormatFacts(format),
                                             image->getPixelType() == PIXEL_TYPE_COLOR)))
             .string();
-    writeWithoutFollowingLinks(*image, path, format);
+    writeWithoutFollowingLinks(*image, path, format, options);
     written.push_back(path);
   }
 }

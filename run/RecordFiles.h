@@ -28,6 +28,7 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
 /// written as a PendingFile and named only when whole, so that a link already at the final name
 /// is replaced, never followed, and no partial file outlives the process.
 void writeRecordImages(const iNode& root, const std::string& directory, std::size_t index,
-                       trel::raster::ImageFormat format, std::vector<std::string>& written);
+                       trel::raster::ImageFormat format, std::vector<std::string>& written,
+                       const trel::raster::ImageWriteOptions& options = {});
 
 }  // namespace trel::run

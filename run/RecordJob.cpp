@@ -9,14 +9,14 @@ namespace trel::run {
 RecordReport runRecordJob(Pipeline& pipeline, const RecordSpec& record,
                           const RecordJobOptions& options) {
   const std::string globalsBefore = options.watchGlobals ? nodeText(*pipeline.globalsRoot()) : "";
-  const RecordOutcome outcome =
-      pipeline.process([&] { return buildRecordRoot(record.files, options.rootImage); },
-                       [&](const DataRecord& processed, RecordOutcome& result) {
-                         if (!options.outDirectory.empty() && processed.getRootNode() != nullptr) {
-                           writeRecordImages(*processed.getRootNode(), options.outDirectory,
-                                             record.index, options.outFormat, result.written);
-                         }
-                       });
+  const RecordOutcome outcome = pipeline.process(
+      [&] { return buildRecordRoot(record.files, options.rootImage); },
+      [&](const DataRecord& processed, RecordOutcome& result) {
+        if (!options.outDirectory.empty() && processed.getRootNode() != nullptr) {
+          writeRecordImages(*processed.getRootNode(), options.outDirectory, record.index,
+                            options.outFormat, result.written, options.writeOptions);
+        }
+      });
   RecordReport report = renderRecord(options.format, record, outcome);
   report.changedGlobals =
       options.watchGlobals && nodeText(*pipeline.globalsRoot()) != globalsBefore;

@@ -17,6 +17,7 @@ struct RecordJobOptions {
   /// Empty for no --out.
   std::string outDirectory;
   trel::raster::ImageFormat outFormat = trel::raster::ImageFormat::Png;
+  trel::raster::ImageWriteOptions writeOptions;
   ReportFormat format = ReportFormat::Text;
   /// Compare the globals before and after the record (only worth it with several workers).
   bool watchGlobals = false;

@@ -11,6 +11,8 @@ inline constexpr int kDefaultJpegQuality = 90;
 struct ImageWriteOptions {
   /// 1 to 100.
   int jpegQuality = kDefaultJpegQuality;
+  /// Threads that deflate a PNG's pieces; 1 deflates them on the calling thread.
+  unsigned pngThreads = 1;
 };
 
 }  // namespace trel::raster

@@ -13,8 +13,13 @@ const ImageFormatFacts* imageFormatChosen(std::string_view choice) {
 std::string wordList(const std::vector<std::string>& items, std::string_view conjunction) {
   std::string text;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) {
-      text += i + 1 == items.size() ? " " + std::string(conjunction) + " " : std::string(", ");
+    // Appended piece by piece: g++ 12 at -O3 takes `" " + std::string` for an overlapping copy.
+    if (i > 0 && i + 1 == items.size()) {
+      text += ' ';
+      text += conjunction;
+      text += ' ';
+    } else if (i > 0) {
+      text += ", ";
     }
     text += items[i];
   }

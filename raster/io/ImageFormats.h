@@ -59,8 +59,8 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      false,
      hasPngSignature,
      decodePng,
-     [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions&) {
-       writePng(path, picture);
+     [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions& options) {
+       writePng(path, picture, options.pngThreads);
      }},
     {ImageFormat::Pnm,
      "PGM/PPM",

@@ -4,7 +4,6 @@
 #include <png.h>
 #include <stdlib.h>
 #include <string.h>
-#include <zlib.h>
 
 struct ExamplePngDecoder {
   png_structp png;
@@ -28,12 +27,6 @@ static void setMessage(char* message, const char* text) {
 static void onError(png_structp png, png_const_charp text) {
   setMessage((char*)png_get_error_ptr(png), text);
   png_longjmp(png, 1);
-}
-
-/* Warnings (an odd colour profile, say) do not stop writing and are not worth a message. */
-static void onWarning(png_structp png, png_const_charp text) {
-  (void)png;
-  (void)text;
 }
 
 /* libpng reports some damage only as a warning and reads on: a failed check or a broken stream
@@ -215,83 +208,4 @@ void examplePngDecoderDestroy(ExamplePngDecoder* decoder) {
   }
   free(decoder->rows);
   free(decoder);
-}
-
-/* What one encoding holds, so that the jump target cleans up whatever was made. */
-typedef struct Encoding {
-  png_structp png;
-  png_infop info;
-  png_bytep* rows;
-} Encoding;
-
-static void endEncoding(Encoding* encoding) {
-  if (encoding->png != NULL) {
-    png_destroy_write_struct(&encoding->png, encoding->info != NULL ? &encoding->info : NULL);
-  }
-  free(encoding->rows);
-}
-
-static int colorTypeOf(int channels) {
-  switch (channels) {
-    case 1:
-      return PNG_COLOR_TYPE_GRAY;
-    case 3:
-      return PNG_COLOR_TYPE_RGB;
-    case 4:
-      return PNG_COLOR_TYPE_RGBA;
-    default:
-      return -1;
-  }
-}
-
-static void writeAll(Encoding* encoding, FILE* file, const ExamplePngPicture* picture) {
-  png_init_io(encoding->png, file);
-  png_set_IHDR(encoding->png, encoding->info, picture->width, picture->height,
-               picture->bitsPerSample, colorTypeOf(picture->channels), PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  /* Chosen by measurement (docs/performance.md): every row "Up"-filtered and deflated at level
-   * 1 with run-length matches writes about three times as fast as libpng's defaults (level 6,
-   * the filter chosen per row) and, on noisy pictures, smaller files. */
-  png_set_filter(encoding->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-  png_set_compression_level(encoding->png, 1);
-  png_set_compression_strategy(encoding->png, Z_RLE);
-  png_write_info(encoding->png, encoding->info);
-  if (picture->bitsPerSample == 16 && isLittleEndian()) png_set_swap(encoding->png);
-  png_write_image(encoding->png, encoding->rows);
-  png_write_end(encoding->png, NULL);
-}
-
-int examplePngEncode(FILE* file, const ExamplePngPicture* picture, const unsigned char* pixels,
-                     char* message) {
-  const int grey =
-      picture->channels == 1 && (picture->bitsPerSample == 8 || picture->bitsPerSample == 16);
-  const int colour =
-      (picture->channels == 3 || picture->channels == 4) && picture->bitsPerSample == 8;
-  if ((!grey && !colour) || picture->width == 0 || picture->height == 0) {
-    setMessage(message, "PNG holds grey of 8 or 16 bits, or RGB or RGBA of 8 bits");
-    return -1;
-  }
-  Encoding encoding = {NULL, NULL, NULL};
-  encoding.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, message, onError, onWarning);
-  if (encoding.png != NULL) encoding.info = png_create_info_struct(encoding.png);
-  const size_t rowBytes =
-      (size_t)picture->width * (size_t)picture->channels * (size_t)(picture->bitsPerSample / 8);
-  if (encoding.info != NULL) {
-    encoding.rows = (png_bytep*)malloc(sizeof(png_bytep) * (size_t)picture->height);
-  }
-  if (encoding.rows == NULL) {
-    setMessage(message, "out of memory");
-    endEncoding(&encoding);
-    return -1;
-  }
-  for (uint32_t y = 0; y < picture->height; ++y) {
-    encoding.rows[y] = (png_bytep)(pixels + (size_t)y * rowBytes);
-  }
-  if (setjmp(png_jmpbuf(encoding.png))) {
-    endEncoding(&encoding);
-    return -1;
-  }
-  writeAll(&encoding, file, picture);
-  endEncoding(&encoding);
-  return 0;
 }

@@ -41,11 +41,6 @@ int examplePngDecoderReadPixels(ExamplePngDecoder* decoder, unsigned char* pixel
 const char* examplePngDecoderMessage(const ExamplePngDecoder* decoder);
 void examplePngDecoderDestroy(ExamplePngDecoder* decoder);
 
-/* Writes the picture as PNG to an open file; 0 on success, otherwise the reason in message
-   (EXAMPLE_PNG_MESSAGE_SIZE bytes). */
-int examplePngEncode(FILE* file, const ExamplePngPicture* picture, const unsigned char* pixels,
-                     char* message);
-
 #ifdef __cplusplus
 }
 #endif

@@ -8,6 +8,7 @@
 #include "raster/io/FileBytes.h"
 #include "raster/io/ImageFileError.h"
 #include "raster/io/PngCodec.h"
+#include "raster/io/PngWriter.h"
 
 namespace trel::raster {
 
@@ -19,6 +20,17 @@ struct DecoderDestroyer {
 using Decoder = std::unique_ptr<ExamplePngDecoder, DecoderDestroyer>;
 
 constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+class FileTarget final : public PngWriteTarget {
+ public:
+  FileTarget(const std::string& path, OutputFile& file) : m_path(path), m_file(file) {}
+  void write(const void* data, std::size_t size) const override { m_file.write(data, size); }
+  [[noreturn]] void fail(const char* problem) const override { throwWriteError(m_path, problem); }
+
+ private:
+  const std::string& m_path;
+  OutputFile& m_file;
+};
 
 [[noreturn]] void throwDecodeError(const std::string& path, const ExamplePngDecoder& decoder) {
   throwReadError(path, std::string("broken PNG data: ") + examplePngDecoderMessage(&decoder));
@@ -53,7 +65,7 @@ PixelBuffer decodePng(const std::string& path, const HostBytes& bytes) {
   return picture;
 }
 
-void writePng(const std::string& path, const PixelBuffer& picture) {
+void writePng(const std::string& path, const PixelBuffer& picture, unsigned threads) {
   if (!picture.isPlainPicture()) {
     throwWriteError(path, "PNG holds grey of 8 or 16 bits, or RGB or RGBA of 8 bits");
   }
@@ -63,14 +75,15 @@ void writePng(const std::string& path, const PixelBuffer& picture) {
   if (size == 0 || picture.samples.size() != size) {
     throwWriteError(path, "the picture's size does not match its pixel storage");
   }
+  PngPicture shape;
+  shape.width = static_cast<std::size_t>(picture.width);
+  shape.height = static_cast<std::size_t>(picture.height);
+  shape.channels = picture.channels;
+  shape.bitsPerSample = picture.bitsPerSample;
+  shape.rowBytes = picture.rowBytes();
+  shape.pixels = picture.samples.data();
   OutputFile file(path);
-  const ExamplePngPicture shape{static_cast<std::uint32_t>(picture.width),
-                                static_cast<std::uint32_t>(picture.height), picture.channels,
-                                picture.bitsPerSample};
-  char message[EXAMPLE_PNG_MESSAGE_SIZE] = {};
-  if (examplePngEncode(file.get(), &shape, picture.samples.data(), message) != 0) {
-    throwWriteError(path, message);
-  }
+  writePngStream(shape, threads, FileTarget(path, file));
   file.close();
 }
 

@@ -14,6 +14,8 @@ namespace trel::raster {
 bool hasPngSignature(const HostBytes& bytes);
 /// Decodes PNG bytes; `path` names the file in errors.
 PixelBuffer decodePng(const std::string& path, const HostBytes& bytes);
-void writePng(const std::string& path, const PixelBuffer& picture);
+/// Writes the picture with its image data deflated in pieces on up to `threads` threads; the
+/// file is the same for every number of threads (PngWriter.h).
+void writePng(const std::string& path, const PixelBuffer& picture, unsigned threads = 1);
 
 }  // namespace trel::raster

@@ -40,6 +40,50 @@ TEST(PngFile, RoundTripsEveryPictureKind) {
   }
 }
 
+/// A picture of several deflated pieces (pieces are about 256 KB of rows): smooth ramps, a
+/// stretch of one value and noise, so that every kind of deflate block occurs.
+PictureContent largePicture(int width, int height, int channels, int bits) {
+  PictureContent content{width, height, channels, bits, {}};
+  const unsigned largest = bits == 8 ? 255u : 65535u;
+  unsigned noise = 12345;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width * channels; ++x) {
+      noise = noise * 1103515245u + 12345u;
+      const unsigned ramp = static_cast<unsigned>(x * 7 + y * 3) & largest;
+      content.samples.push_back(y % 50 < 10 ? largest / 3 : (ramp + (noise >> 28)) & largest);
+    }
+  }
+  return content;
+}
+
+TEST(PngFile, DeflatesInPiecesOnThreadsIntoTheSameFile) {
+  const struct {
+    const char* name;
+    PictureContent content;
+  } cases[] = {
+      {"grey 8", largePicture(1500, 400, 1, 8)},
+      {"grey 16", largePicture(900, 300, 1, 16)},
+      {"rgb", largePicture(700, 400, 3, 8)},
+      {"rgba", largePicture(500, 300, 4, 8)},
+  };
+  TempDirectory directory;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto picture = makePicture(c.content.width, c.content.height, c.content.channels,
+                                     c.content.bits, c.content.samples);
+    trel::raster::writePng(directory.path("one.png"), picture, 1);
+    trel::raster::writePng(directory.path("eight.png"), picture, 8);
+    const std::string one = directory.read("one.png");
+    EXPECT_EQ(directory.read("eight.png"), one);
+    // The zlib header, at least three pieces and the checksum, each in a chunk of its own.
+    std::size_t chunks = 0;
+    for (std::size_t at = one.find("IDAT"); at != std::string::npos; at = one.find("IDAT", at + 4))
+      ++chunks;
+    EXPECT_GE(chunks, 5u);
+    EXPECT_EQ(contentOf(trel::raster::readImageFile(directory.path("eight.png"))), c.content);
+  }
+}
+
 TEST(PngFile, ConvertsOtherKindsToGreyRgbOrRgba) {
   const std::string palette = pngChunk("PLTE", bytes({1, 2, 3, 4, 5, 6}));
   const std::string greyPalette = pngChunk("PLTE", bytes({0, 0, 0, 90, 90, 90, 200, 200, 200}));

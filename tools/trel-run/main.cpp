@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "host/core/Exception.h"
@@ -203,6 +204,11 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
   job.rootImage = options.rootImage;
   job.outDirectory = options.outDirectory;
   job.outFormat = options.outFormat;
+  // The cores the workers leave idle deflate the PNG files they write, so that a run of one
+  // large picture uses the machine too; the file is the same whatever the number.
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  job.writeOptions.pngThreads =
+      static_cast<unsigned>(std::max<std::size_t>(1, cores / pipelines.size()));
   job.format = options.format;
   job.watchGlobals = pipelines.size() > 1;
   std::optional<std::size_t> toDo = source.total();

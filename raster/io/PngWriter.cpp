@@ -1,0 +1,250 @@
+// PNG writing: the rows filtered, cut into pieces of whole rows, each piece deflated on its own
+// (on several threads when asked for), and the pieces joined into one zlib stream.
+#include "raster/io/PngWriter.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace trel::raster {
+
+namespace {
+
+/// Raw bytes of one piece before deflating: large enough that what a piece adds (its end of
+/// block, an empty stored block, a chunk header, matches lost at its start) stays far below a
+/// thousandth of it, small enough for 8 threads to share a 12-megapixel picture evenly.
+constexpr std::size_t kPieceBytes = std::size_t{256} * 1024;
+
+constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr unsigned char kFilterNone = 0;
+constexpr unsigned char kFilterUp = 2;
+
+void putBigEndian32(unsigned char* out, std::uint32_t value) {
+  out[0] = static_cast<unsigned char>(value >> 24);
+  out[1] = static_cast<unsigned char>(value >> 16);
+  out[2] = static_cast<unsigned char>(value >> 8);
+  out[3] = static_cast<unsigned char>(value);
+}
+
+bool isLittleEndian() {
+  const std::uint16_t probe = 1;
+  unsigned char first;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
+}
+
+/// One row as PNG stores it: its filter type, then the row "Up"-filtered (each byte less the
+/// byte above it; the first row of the picture unfiltered), samples of 16 bits most significant
+/// byte first.
+void filterRow(const PngPicture& picture, std::size_t y, unsigned char* out) {
+  const std::size_t rowBytes = picture.rowBytes;
+  const unsigned char* row = picture.pixels + y * rowBytes;
+  const unsigned char* above = y == 0 ? nullptr : row - rowBytes;
+  const bool swap = picture.bitsPerSample == 16 && isLittleEndian();
+  out[0] = above == nullptr ? kFilterNone : kFilterUp;
+  unsigned char* filtered = out + 1;
+  if (above == nullptr) {
+    if (!swap) {
+      std::memcpy(filtered, row, rowBytes);
+    } else {
+      for (std::size_t i = 0; i < rowBytes; i += 2) {
+        filtered[i] = row[i + 1];
+        filtered[i + 1] = row[i];
+      }
+    }
+  } else if (!swap) {
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      filtered[i] = static_cast<unsigned char>(row[i] - above[i]);
+    }
+  } else {
+    for (std::size_t i = 0; i < rowBytes; i += 2) {
+      filtered[i] = static_cast<unsigned char>(row[i + 1] - above[i + 1]);
+      filtered[i + 1] = static_cast<unsigned char>(row[i] - above[i]);
+    }
+  }
+}
+
+/// One piece of the image data: rows [firstRow, endRow) deflated as a raw stream that ends on a
+/// byte boundary (the last piece with the final block), its Adler-32 over the filtered bytes, and
+/// the CRC of the IDAT chunk that carries it.
+struct Piece {
+  std::size_t firstRow = 0;
+  std::size_t endRow = 0;
+  std::vector<unsigned char> deflated;
+  uLong adler = 0;
+  uLong filteredBytes = 0;
+  uLong crc = 0;
+  const char* failure = nullptr;
+};
+
+void deflatePiece(const PngPicture& picture, Piece& piece, bool last) {
+  z_stream stream{};
+  // Level 1 with run-length matches, as docs/performance.md measured; raw deflate, since the
+  // zlib header and the Adler-32 belong to the whole stream.
+  if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
+    piece.failure = "out of memory";
+    return;
+  }
+  const std::size_t filteredRow = picture.rowBytes + 1;
+  const std::size_t rows = piece.endRow - piece.firstRow;
+  piece.filteredBytes = static_cast<uLong>(filteredRow * rows);
+  piece.deflated.resize(deflateBound(&stream, piece.filteredBytes) + 64);
+  std::vector<unsigned char> filtered(filteredRow);
+  uLong adler = adler32(0, nullptr, 0);
+  stream.next_out = piece.deflated.data();
+  stream.avail_out = static_cast<uInt>(piece.deflated.size());
+  int status = Z_OK;
+  for (std::size_t y = piece.firstRow; y < piece.endRow && status == Z_OK; ++y) {
+    filterRow(picture, y, filtered.data());
+    adler = adler32(adler, filtered.data(), static_cast<uInt>(filteredRow));
+    stream.next_in = filtered.data();
+    stream.avail_in = static_cast<uInt>(filteredRow);
+    const bool end = y + 1 == piece.endRow;
+    // Every piece but the last ends with an empty stored block, which leaves the stream on a
+    // byte boundary and not final, so that the next piece's blocks follow it directly.
+    const int flush = !end ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+    status = deflate(&stream, flush);
+    if (stream.avail_out == 0 || (status != Z_OK && status != Z_STREAM_END)) {
+      piece.failure = "the compressed data did not fit its bound";
+      status = Z_STREAM_ERROR;
+    }
+  }
+  if (piece.failure == nullptr && last && status != Z_STREAM_END) {
+    piece.failure = "the compressed stream did not end";
+  }
+  piece.deflated.resize(piece.deflated.size() - stream.avail_out);
+  deflateEnd(&stream);
+  piece.adler = adler;
+  const unsigned char type[4] = {'I', 'D', 'A', 'T'};
+  piece.crc =
+      crc32(crc32(0, type, 4), piece.deflated.data(), static_cast<uInt>(piece.deflated.size()));
+}
+
+class ChunkWriter {
+ public:
+  explicit ChunkWriter(const PngWriteTarget& target) : m_target(target) {}
+
+  void chunk(const char* type, const unsigned char* data, std::size_t size) {
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+    // zlib takes a null buffer for a request of the initial value, so an empty chunk adds none.
+    if (size != 0) crc = crc32(crc, data, static_cast<uInt>(size));
+    chunkWithCrc(type, data, size, crc);
+  }
+
+  void chunkWithCrc(const char* type, const unsigned char* data, std::size_t size, uLong crc) {
+    unsigned char head[8];
+    putBigEndian32(head, static_cast<std::uint32_t>(size));
+    std::memcpy(head + 4, type, 4);
+    m_target.write(head, 8);
+    if (size != 0) m_target.write(data, size);
+    unsigned char tail[4];
+    putBigEndian32(tail, static_cast<std::uint32_t>(crc));
+    m_target.write(tail, 4);
+  }
+
+ private:
+  const PngWriteTarget& m_target;
+};
+
+/// Deflates the pieces on `threads` threads and hands each to `written` in order as soon as it
+/// and every piece before it are done; with one thread, piece by piece on the calling thread.
+template <class Written>
+void deflatePieces(const PngPicture& picture, std::vector<Piece>& pieces, unsigned threads,
+                   Written&& written) {
+  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable done;
+  std::vector<char> finished(pieces.size(), 0);
+  const auto work = [&] {
+    for (std::size_t index = next++; index < pieces.size(); index = next++) {
+      deflatePiece(picture, pieces[index], index + 1 == pieces.size());
+      const std::lock_guard<std::mutex> lock(mutex);
+      finished[index] = 1;
+      done.notify_all();
+    }
+  };
+  std::vector<std::thread> helpers;
+  const unsigned helperCount =
+      static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size())) - 1;
+  try {
+    for (unsigned i = 0; i < helperCount; ++i) helpers.emplace_back(work);
+  } catch (const std::exception&) {
+    // Fewer threads than asked for only makes it slower.
+  }
+  if (helpers.empty()) {
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+      deflatePiece(picture, pieces[index], index + 1 == pieces.size());
+      written(pieces[index]);
+      std::vector<unsigned char>().swap(pieces[index].deflated);
+    }
+    return;
+  }
+  // The calling thread writes finished pieces in order and deflates no piece itself, so that
+  // the file's writing overlaps the deflating.
+  std::exception_ptr failure;
+  try {
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        done.wait(lock, [&] { return finished[index] != 0; });
+      }
+      written(pieces[index]);
+      std::vector<unsigned char>().swap(pieces[index].deflated);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+    next = pieces.size();
+  }
+  for (std::thread& helper : helpers) helper.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+}  // namespace
+
+void writePngStream(const PngPicture& picture, unsigned threads, const PngWriteTarget& target) {
+  // The pieces do not depend on the number of threads, so that the file does not either.
+  const std::size_t filteredRow = picture.rowBytes + 1;
+  const std::size_t rowsPerPiece = std::max<std::size_t>(1, kPieceBytes / filteredRow);
+  std::vector<Piece> pieces;
+  for (std::size_t row = 0; row < picture.height; row += rowsPerPiece) {
+    Piece piece;
+    piece.firstRow = row;
+    piece.endRow = std::min<std::size_t>(picture.height, row + rowsPerPiece);
+    pieces.push_back(std::move(piece));
+  }
+
+  ChunkWriter out(target);
+  target.write(kSignature, sizeof kSignature);
+  unsigned char header[13];
+  putBigEndian32(header, static_cast<std::uint32_t>(picture.width));
+  putBigEndian32(header + 4, static_cast<std::uint32_t>(picture.height));
+  header[8] = static_cast<unsigned char>(picture.bitsPerSample);
+  header[9] = picture.channels == 1 ? 0 : picture.channels == 3 ? 2 : 6;
+  header[10] = 0;  // deflate
+  header[11] = 0;  // adaptive filtering, one filter type per row
+  header[12] = 0;  // not interlaced
+  out.chunk("IHDR", header, sizeof header);
+  // The zlib header: deflate with a 32 KB window, the fastest level, no preset dictionary.
+  const unsigned char zlibHeader[2] = {0x78, 0x01};
+  out.chunk("IDAT", zlibHeader, sizeof zlibHeader);
+  uLong adler = adler32(0, nullptr, 0);
+  deflatePieces(picture, pieces, threads, [&](const Piece& piece) {
+    if (piece.failure != nullptr) target.fail(piece.failure);
+    out.chunkWithCrc("IDAT", piece.deflated.data(), piece.deflated.size(), piece.crc);
+    adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.filteredBytes));
+  });
+  unsigned char trailer[4];
+  putBigEndian32(trailer, static_cast<std::uint32_t>(adler));
+  out.chunk("IDAT", trailer, sizeof trailer);
+  out.chunk("IEND", nullptr, 0);
+}
+
+}  // namespace trel::raster
