@@ -88,6 +88,20 @@ std::optional<std::size_t> RecordSource::countListRecords() const {
   return count;
 }
 
+void RecordSource::select(IndexSelection indexes) {
+  m_indexes = std::move(indexes);
+  if (!m_listRecords || m_indexes.all()) return;
+  if (m_indexes.last() >= *m_listRecords && *m_listRecords == 0) {
+    throw InputError("--indexes: the list has no records");
+  }
+  if (m_indexes.last() >= *m_listRecords) {
+    throw InputError("--indexes: " + std::to_string(m_indexes.last()) +
+                     " is beyond the list, whose " + std::to_string(*m_listRecords) +
+                     " records have the indexes 0 to " + std::to_string(*m_listRecords - 1));
+  }
+  m_total = m_indexes.countIn(*m_listRecords, m_shard.part, m_shard.count);
+}
+
 std::optional<std::size_t> RecordSource::listRecords() const {
   if (m_exhausted) return m_nextIndex;
   return m_listRecords;
@@ -136,7 +150,7 @@ bool RecordSource::next(RecordSpec& record) {
   bool fromLine = false;
   while (nextSource(source, fromLine)) {
     const std::size_t index = m_nextIndex++;
-    if (!m_shard.holds(index)) continue;
+    if (!m_shard.holds(index) || !m_indexes.holds(index)) continue;
     record.index = index;
     record.files =
         m_rootImage ? std::vector<std::string>{source} : split(source, fromLine ? '\t' : '+');

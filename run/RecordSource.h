@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "run/IndexSelection.h"
+
 namespace trel::run {
 
 /// One data record to build: its index in the whole list, the text it came from, its image files.
@@ -49,6 +51,10 @@ class RecordSource {
   RecordSource(const RecordSource&) = delete;
   RecordSource& operator=(const RecordSource&) = delete;
 
+  /// Hands out only the records of the shard that `indexes` selects. Raises InputError when the
+  /// list is known to end before the last index selected.
+  void select(IndexSelection indexes);
+
   /// The next record of the shard; false at the end. Raises InputError for a line that is too
   /// long or a file that cannot be read on.
   bool next(RecordSpec& record);
@@ -69,6 +75,7 @@ class RecordSource {
   std::string m_recordsFile;
   bool m_rootImage;
   Shard m_shard;
+  IndexSelection m_indexes;
   std::size_t m_nextOperand = 0;
   std::size_t m_nextIndex = 0;
   std::size_t m_lineNumber = 0;

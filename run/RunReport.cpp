@@ -102,10 +102,10 @@ void RunReport::leaks(const std::map<std::string, long>& live, const RunSummary&
                                {"succeeded", summary.succeeded},
                                {"failed", summary.failed},
                                {"seconds", jsonNumber(summary.seconds)}};
-  m_document["shard"] =
-      Json{{"part", scope.shard.part},
-           {"count", scope.shard.count},
-           {"listRecords", scope.listRecords ? Json(*scope.listRecords) : Json()}};
+  m_document["shard"] = Json{{"part", scope.shard.part},
+                             {"count", scope.shard.count},
+                             {"listRecords", scope.listRecords ? Json(*scope.listRecords) : Json()},
+                             {"indexes", scope.indexes.empty() ? Json() : Json(scope.indexes)}};
   m_document["interrupted"] = scope.interrupted;
   write(formatJsonLine(m_document));
 }

@@ -30,6 +30,8 @@ struct RunScope {
   /// The whole list's records, every shard together; unknown for records from a pipe that a
   /// signal cut short.
   std::optional<std::size_t> listRecords;
+  /// The indexes --indexes selected ("0-3,5"); empty for every index.
+  std::string indexes;
   bool interrupted = false;
 };
 

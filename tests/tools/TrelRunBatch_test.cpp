@@ -61,7 +61,8 @@ TEST_F(TrelRunBatch, JsonLinesEndWithTheGlobalsTheLeaksAndASummary) {
   const Json last = Json::parse(lines[5]);
   EXPECT_EQ(keysOf(last),
             (std::vector<std::string>{"globals", "leaks", "summary", "shard", "interrupted"}));
-  EXPECT_EQ(last.at("shard"), Json::parse(R"({"part":0,"count":1,"listRecords":5})"));
+  EXPECT_EQ(last.at("shard"),
+            Json::parse(R"({"part":0,"count":1,"listRecords":5,"indexes":null})"));
   EXPECT_FALSE(last.at("interrupted").get<bool>());
   EXPECT_EQ(last.at("leaks").size(), 0u);
   const Json& summary = last.at("summary");

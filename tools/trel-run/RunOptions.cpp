@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "raster/io/ImageFormats.h"
@@ -77,7 +78,13 @@ std::string runUsage() {
              "component\n"
              "                        (default 1, 0 for one per core); the report stays in record "
              "order\n"
-             "  --shard K/N           process only the records whose index modulo N is K\n") +
+             "  --shard K/N           process only the records whose index modulo N is K\n"
+             "  --indexes LIST        process only the records of those indexes of the whole "
+             "list: N and\n"
+             "                        FIRST-LAST separated by commas, or @FILE of them (blanks "
+             "and lines\n"
+             "                        separate them too, # starts a comment); the records keep "
+             "their indexes\n") +
          outHelp() +
          std::string(
              "  --json                print one JSON document: records, globals and leaks\n"
@@ -199,6 +206,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   app.add_option("--jobs", jobs);
   std::string shard;
   app.add_option("--shard", shard);
+  std::optional<std::string> indexes;
+  app.add_option("--indexes", indexes);
   app.add_flag("--progress", options.progressLines);
   app.add_flag("--verbose", options.verbose);
   app.add_flag("--quiet", options.quiet);
@@ -220,6 +229,13 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   }
   options.jobs = jobsFor(jobs);
   if (!shard.empty()) options.shard = parseShard(shard);
+  if (indexes) {
+    try {
+      options.indexes = trel::run::IndexSelection::parse(*indexes);
+    } catch (const InputError& e) {
+      throw UsageError(e.what());
+    }
+  }
   if (options.records.empty() && options.recordsFile.empty() && options.helpComponent.empty()) {
     throw UsageError("no RECORD given");
   }

@@ -6,6 +6,7 @@
 
 #include "raster/io/ImageFormat.h"
 #include "run/HostSetup.h"
+#include "run/IndexSelection.h"
 #include "run/RecordReport.h"
 #include "run/RecordSource.h"
 
@@ -38,6 +39,8 @@ struct RunOptions {
   /// Worker threads; --jobs 0 gives one per core.
   std::size_t jobs = 1;
   run::Shard shard;
+  /// --indexes LIST or @FILE: only these records of the whole list.
+  run::IndexSelection indexes;
   /// --progress: plain progress lines even when standard error is no terminal.
   bool progressLines = false;
   /// --quiet: no notes on the parameters supplied and no summary line on standard error.

@@ -261,6 +261,7 @@ int run(const RunOptions& options) {
   StopSignals signals(kStopGrace, tellAboutSignal);
   const BundledFiles files = findBundledFiles();
   RecordSource source(options.records, options.recordsFile, options.rootImage, options.shard);
+  source.select(options.indexes);
   const ResumePoint resumed =
       options.resume ? findResumePoint(options.outputFile, source, options.shard) : ResumePoint{};
   prepareOutDirectory(options.outDirectory);
@@ -303,8 +304,10 @@ int run(const RunOptions& options) {
     printError(kName, failure);
     status = status == EXIT_DONE ? EXIT_FAILED : status;
   }
-  report->leaks(liveLeakDetectors(), summary,
-                RunScope{options.shard, source.listRecords(), signals.received() != 0});
+  report->leaks(
+      liveLeakDetectors(), summary,
+      RunScope{options.shard, source.listRecords(),
+               options.indexes.all() ? "" : options.indexes.text(), signals.received() != 0});
   const std::string outputProblem = output ? output->close() : "";
   if (!outputProblem.empty()) {
     printError(kName, outputProblem);
