@@ -16,6 +16,13 @@ namespace {
 
 class TrelRunIndexes : public RunBatchFixture {};
 
+/// A record line without the paths of the files written, which name the run's --out folder.
+Json withoutPathsWritten(const std::string& line) {
+  Json record = Json::parse(line);
+  record.erase("written");
+  return record;
+}
+
 TEST_F(TrelRunIndexes, RunsOnlyTheRecordsChosenUnderTheirRealIndexes) {
   const std::string records = directory.write("records.txt", mixedRecords(12));
   const std::string wholeOut = directory.path("whole");
@@ -25,16 +32,17 @@ TEST_F(TrelRunIndexes, RunsOnlyTheRecordsChosenUnderTheirRealIndexes) {
   const std::map<std::string, std::string> wholeFiles = filesIn(wholeOut);
   const std::string list = directory.write("missing.txt", "# missing\n2\n5-6\n");
   const struct {
+    std::string name;
     std::vector<std::string> choice;
     std::vector<std::size_t> indexes;
   } cases[] = {
-      {{"--indexes", "2,5-6"}, {2, 5, 6}},
-      {{"--indexes", "@" + list}, {2, 5, 6}},
-      {{"--indexes", "0-5", "--shard", "1/2"}, {1, 3, 5}},
+      {"list", {"--indexes", "2,5-6"}, {2, 5, 6}},
+      {"file", {"--indexes", "@" + list}, {2, 5, 6}},
+      {"shard", {"--indexes", "0-5", "--shard", "1/2"}, {1, 3, 5}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.choice[1]);
-    const std::string out = directory.path("out" + std::to_string(c.indexes[0]) + c.choice[1]);
+    SCOPED_TRACE(c.name);
+    const std::string out = directory.path("out-" + c.name);
     std::vector<std::string> args = {"--jsonl", "--records", records, "--out", out};
     args.insert(args.end(), c.choice.begin(), c.choice.end());
     const ToolResult result = invert(args);
@@ -46,7 +54,7 @@ TEST_F(TrelRunIndexes, RunsOnlyTheRecordsChosenUnderTheirRealIndexes) {
     EXPECT_EQ(closing.at("shard").at("indexes").get<std::string>(),
               c.choice[1][0] == '@' ? "2,5-6" : c.choice[1]);
     for (std::size_t i = 0; i < c.indexes.size(); ++i) {
-      EXPECT_EQ(lines[i], whole[c.indexes[i]]);
+      EXPECT_EQ(withoutPathsWritten(lines[i]), withoutPathsWritten(whole[c.indexes[i]]));
     }
     for (const auto& [name, bytes] : filesIn(out)) {
       EXPECT_EQ(wholeFiles.at(name), bytes) << name;
