@@ -47,7 +47,6 @@ bool ConfigPieceReader::next(ConfigPiece& piece) {
     return false;
   }
   piece.number = ++m_pieces;
-  if (!m_lineGoesOn) m_inComment = false;
   piece.line = m_line;
   piece.text.assign(buffer, static_cast<std::size_t>(length));
   piece.fields = {};
