@@ -8,6 +8,7 @@
 #include "component/AbstractImagingComponent.h"
 #include "containers/Ptr.h"
 #include "host/classes/Class.h"
+#include "run/ClosestNames.h"
 #include "run/Json.h"
 
 namespace trel::run {
@@ -89,10 +90,21 @@ std::vector<std::string> parameterWarnings(
     const std::string& className, const std::vector<ParameterDeclaration>& declared,
     const std::vector<std::pair<std::string, std::string>>& parameters) {
   std::vector<std::string> warnings;
+  std::vector<std::string> names;
+  for (const ParameterDeclaration& declaration : declared) names.emplace_back(declaration.name);
   for (const auto& [name, value] : parameters) {
-    if (!declares(declared, name) && valueOf(parameters, name) == &value) {
+    if (valueOf(parameters, name) != &value) {
+      warnings.push_back("--param " + jsonQuoted(name) +
+                         " is given more than once; the last "
+                         "value, " +
+                         jsonQuoted(*valueOf(parameters, name)) + ", is the one used");
+      continue;
+    }
+    if (!declares(declared, name)) {
+      const std::vector<std::string> close = closestNames(name, names);
       warnings.push_back("the parameter " + jsonQuoted(name) + " is not one that " + className +
-                         " declares; it has no effect on it");
+                         " declares; it has no effect on it" +
+                         (close.empty() ? "" : "; did you mean " + quotedNames(close) + "?"));
     }
   }
   for (const char* name : {"Output Behavior", "Overwrite Input Image"}) {

@@ -21,8 +21,9 @@ std::string parametersText(const std::vector<ParameterDeclaration>& parameters,
                            const std::vector<std::string>& libraries = {});
 
 /// What a run's parameters do that the user may not mean, without changing what the component
-/// does: a parameter no declaration knows, and an output behaviour text that selects
-/// overwriting the input without saying so.
+/// does: a parameter given more than once, a parameter no declaration knows (with the closest
+/// declared names), and an output behaviour text that selects overwriting the input without
+/// saying so.
 std::vector<std::string> parameterWarnings(
     const std::string& className, const std::vector<ParameterDeclaration>& declared,
     const std::vector<std::pair<std::string, std::string>>& parameters);

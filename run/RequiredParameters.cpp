@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "run/ClosestNames.h"
 #include "run/Json.h"
 
 namespace trel::run {
@@ -15,13 +16,7 @@ bool gives(const std::vector<Assignment>& given, const char* name) {
 }
 
 std::string namesText(const std::vector<std::string>& names) {
-  if (names.empty()) return "no library is configured";
-  std::string text;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i != 0) text += i + 1 == names.size() ? " or " : ", ";
-    text += jsonQuoted(names[i]);
-  }
-  return text;
+  return names.empty() ? "no library is configured" : quotedNames(names);
 }
 
 }  // namespace

@@ -63,7 +63,9 @@ TEST(ComponentParameters, TrelInspectDescribesAClass) {
                 factory.out.substr(factory.out.find("module: ") + 8));
   const ToolResult unknown = runTool(tools::Inspect, {"No.Such.Class"});
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_EQ(unknown.err, "trel-inspect: no class is registered as \"No.Such.Class\"\n");
+  EXPECT_EQ(unknown.err,
+            "trel-inspect: no class is registered as \"No.Such.Class\"; trel-inspect lists the "
+            "registered classes\n");
 }
 
 TEST(ComponentParameters, TrelRunWarnsAndStrictRefuses) {

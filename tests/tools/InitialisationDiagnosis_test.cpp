@@ -2,6 +2,7 @@
 // "why:" line that names the cause, for each mistake a user makes in the configuration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,10 +95,12 @@ TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (verbose ? ", --verbose" : ""));
       const std::string message = c.message + trailer;
-      // A later --param of the same name replaces this one.
-      std::vector<std::string> args{"--param", "Implementation=Example Operators",
-                                    "--param", "Input Image Tag=scan1",
-                                    "--param", "Output Behavior=Create Sibling Image"};
+      std::vector<std::string> args{"--param", "Input Image Tag=scan1", "--param",
+                                    "Output Behavior=Create Sibling Image"};
+      if (std::find(c.args.begin(), c.args.end(), "Implementation=Example Operator") ==
+          c.args.end()) {
+        args.insert(args.end(), {"--param", "Implementation=Example Operators"});
+      }
       args.insert(args.end(), c.args.begin(), c.args.end());
       if (verbose) args.push_back("--verbose");
       args.push_back(tools::SampleImages + "/scan1.png");

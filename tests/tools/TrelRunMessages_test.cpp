@@ -104,5 +104,53 @@ TEST_F(TrelRunMessages, ARecordOfARecordsFileIsNamedByItsFileAndLine) {
                             "\": No such file or directory\n");
 }
 
+TEST_F(TrelRunMessages, AMisspeltClassGetsTheClosestRegisteredNames) {
+  const std::string hint =
+      "no class is registered as \"Example.InvertComponnet\"; did you mean "
+      "\"Example.InvertComponent\"?\n";
+  const struct {
+    std::string tool;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"trel-run", {"--component", "Example.InvertComponnet", scan}},
+      {"trel-run", {"--help-component", "Example.InvertComponnet"}},
+      {"trel-inspect", {"Example.InvertComponnet"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.front());
+    const ToolResult result = runTool(c.tool == "trel-run" ? tools::Run : tools::Inspect, c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.tool + ": " + hint);
+    EXPECT_EQ(result.out, "");
+  }
+}
+
+TEST_F(TrelRunMessages, AMisspeltOrRepeatedParameterGetsAWarningThatSaysWhatToDo) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    std::string warning;
+  } cases[] = {
+      {"misspelt",
+       {"--param", "Input Image Tag=", "--param", "Output Image Tga=inverted"},
+       "trel-run: warning: the parameter \"Output Image Tga\" is not one that "
+       "Example.InvertComponent declares; it has no effect on it; did you mean \"Output Image "
+       "Tag\"?\n"},
+      {"repeated",
+       {"--param", "Input Image Tag=scan1", "--param", "Input Image Tag="},
+       "trel-run: warning: --param \"Input Image Tag\" is given more than once; the last value, "
+       "\"\", is the one used\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), "--quiet");
+    args.push_back(scan);
+    const ToolResult result = run(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err, c.warning);
+  }
+}
+
 }  // namespace
 }  // namespace trel::test

@@ -343,7 +343,8 @@ TEST_F(TrelRun, ExitsTwoWhenTheComponentCannotStart) {
        "number: [nan]\n"},
       {"a class nobody registered",
        {"--component", "Example.Nothing"},
-       "trel-run: no class is registered as \"Example.Nothing\"\n"},
+       "trel-run: no class is registered as \"Example.Nothing\"; trel-inspect lists the "
+       "registered classes\n"},
       {"a class that is no component",
        {"--component", "Example.RasterImage"},
        "trel-run: \"Example.RasterImage\" is not a component\n"},

@@ -14,6 +14,7 @@
 #include "host/classes/Class.h"
 #include "host/core/LeakDetector.h"
 #include "run/BundledFiles.h"
+#include "run/ClosestNames.h"
 #include "run/ComponentParameters.h"
 #include "run/HostSetup.h"
 #include "run/Json.h"
@@ -127,7 +128,7 @@ std::vector<ClassEntry> classEntries(const LoadedLibrary& library) {
 /// its parameters.
 int describeClass(const std::string& name, const PluginSet& plugins, bool json) {
   if (trel::Class::find(name.c_str()) == nullptr) {
-    printError(kName, "no class is registered as \"" + name + "\"");
+    printError(kName, trel::run::notRegisteredMessage(name));
     return EXIT_USAGE;
   }
   std::string module;

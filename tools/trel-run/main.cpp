@@ -14,10 +14,12 @@
 #include <thread>
 #include <vector>
 
+#include "host/classes/Class.h"
 #include "host/core/Exception.h"
 #include "host/core/LeakDetector.h"
 #include "operator/FactoryReading.h"
 #include "run/BundledFiles.h"
+#include "run/ClosestNames.h"
 #include "run/ComponentParameters.h"
 #include "run/HostSetup.h"
 #include "run/OutFolder.h"
@@ -70,8 +72,15 @@ void loadLibraries(PluginSet& plugins, const RunOptions& options, const BundledF
   }
 }
 
+void requireRegistered(const std::string& className) {
+  if (trel::Class::find(className.c_str()) == nullptr) {
+    throw InputError(notRegisteredMessage(className));
+  }
+}
+
 /// --help-component: the parameters the class declares.
 int printComponentHelp(const std::string& className, const std::vector<Assignment>& globals) {
+  requireRegistered(className);
   const auto parameters = declaredParameters(className);
   if (!parameters) throw InputError("\"" + className + "\" is not an imaging component");
   std::printf("parameters of %s:\n%s", className.c_str(),
@@ -270,6 +279,7 @@ int run(const RunOptions& options) {
   const std::vector<Assignment> globals = startingGlobals(options.host, files);
   checkConfigurationFiles(globals);
   if (!options.helpComponent.empty()) return printComponentHelp(options.helpComponent, globals);
+  requireRegistered(options.component);
   std::vector<Assignment> parameters = options.parameters;
   if (!completeParameters(options.component, globals, options.quiet, parameters)) return EXIT_USAGE;
   warnAboutParameters(options, parameters);

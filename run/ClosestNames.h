@@ -1,0 +1,23 @@
+// The names closest to a misspelt one, for "did you mean" hints.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace trel::run {
+
+/// At most `most` of `candidates` that differ from `wanted` by few edits (letter case aside),
+/// those nearest of all, in their order; none when no candidate is close enough to be the one
+/// meant.
+std::vector<std::string> closestNames(const std::string& wanted,
+                                      const std::vector<std::string>& candidates,
+                                      std::size_t most = 3);
+
+/// "\"A\"", "\"A\" or \"B\"", "\"A\", \"B\" or \"C\"": the names quoted, for a message.
+std::string quotedNames(const std::vector<std::string>& names);
+
+/// "no class is registered as \"NAME\"" and what to do: the closest registered names when some
+/// are close, else where to see them all.
+std::string notRegisteredMessage(const std::string& className);
+
+}  // namespace trel::run
