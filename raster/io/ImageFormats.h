@@ -41,6 +41,9 @@ struct ImageFormatFacts {
   ImageExtension extensions[3];
   /// A stack of pages (a 3D image) fits in one file.
   bool holdsStacks;
+  /// False when this build leaves the format out, its library having been missing when the
+  /// build was configured: its files are recognised, but reading or writing one says so.
+  bool builtIn;
   /// True when the bytes start as a file of this format does.
   bool (*hasSignature)(const HostBytes& bytes);
   /// Decodes a whole file; `path` names it in errors.
@@ -57,6 +60,7 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      "png",
      {{".png"}},
      false,
+     true,
      hasPngSignature,
      decodePng,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions& options) {
@@ -67,6 +71,7 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      "pgm",
      {{".pgm", PictureKinds::Grey}, {".ppm", PictureKinds::Colour}, {".pnm"}},
      false,
+     true,
      hasPnmSignature,
      decodePnm,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions&) {
@@ -77,6 +82,7 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      "tiff",
      {{".tif"}, {".tiff"}},
      true,
+     TREL_RASTER_TIFF != 0,
      hasTiffSignature,
      decodeTiff,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions&) {
@@ -87,6 +93,7 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      "jpeg",
      {{".jpg"}, {".jpeg"}},
      false,
+     TREL_RASTER_JPEG != 0,
      hasJpegSignature,
      decodeJpeg,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions& options) {

@@ -56,11 +56,6 @@ void requireBoundedScans(const std::string& path, const HostBytes& bytes) {
 
 }  // namespace
 
-bool hasJpegSignature(const HostBytes& bytes) {
-  return bytes.size() >= 3 && bytes.data()[0] == 0xFF && bytes.data()[1] == 0xD8 &&
-         bytes.data()[2] == 0xFF;
-}
-
 PixelBuffer decodeJpeg(const std::string& path, const HostBytes& bytes) {
   const Handle handle(tjInitDecompress());
   if (!handle) throwReadError(path, "out of memory");

@@ -212,14 +212,6 @@ void setPageTags(TIFF* tiff, const PixelBuffer& picture, int page) {
 
 }  // namespace
 
-bool hasTiffSignature(const HostBytes& bytes) {
-  if (bytes.size() < 4) return false;
-  const unsigned char* b = bytes.data();
-  const bool little = b[0] == 'I' && b[1] == 'I' && (b[2] == 42 || b[2] == 43) && b[3] == 0;
-  const bool big = b[0] == 'M' && b[1] == 'M' && b[2] == 0 && (b[3] == 42 || b[3] == 43);
-  return little || big;
-}
-
 PixelBuffer decodeTiff(const std::string& path, const HostBytes& bytes) {
   return TiffReader(path, bytes).read();
 }

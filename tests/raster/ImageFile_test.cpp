@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "raster/io/PnmFile.h"
+#include "tests/raster/BuiltInFormats.h"
 #include "tests/raster/Pictures.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
@@ -23,6 +24,7 @@ namespace trel::test {
 namespace {
 
 TEST(ImageFile, FormatIsRecognisedByContentNotByName) {
+  TREL_SKIP_UNLESS_BUILT_IN(trel::raster::ImageFormat::Tiff, trel::raster::ImageFormat::Jpeg);
   TempDirectory directory;
   for (const char* written : {"grey.png", "grey.tif", "grey.pgm"}) {
     SCOPED_TRACE(written);
@@ -46,6 +48,7 @@ trel::raster::PixelBuffer makeStack() {
 }
 
 TEST(ImageFile, ExtensionChoosesTheWrittenFormat) {
+  TREL_SKIP_UNLESS_BUILT_IN(trel::raster::ImageFormat::Tiff, trel::raster::ImageFormat::Jpeg);
   TempDirectory directory;
   const auto colour = makePicture(1, 1, 3, 8, {1, 2, 3});
   const auto grey = makePicture(1, 1, 1, 8, {1});

@@ -24,6 +24,8 @@ using trel::raster::kImageFormats;
 TEST(ImageFormats, EachFormatReadsWhatItWritesAndOnlyItsSignatureClaimsIt) {
   TempDirectory directory;
   for (const ImageFormatFacts& facts : kImageFormats) {
+    // A format this build leaves out writes nothing (LeftOutFormat_test.cpp).
+    if (!facts.builtIn) continue;
     for (bool colour : {false, true}) {
       SCOPED_TRACE(std::string(facts.name) + (colour ? " colour" : " grey"));
       const auto picture =

@@ -14,6 +14,7 @@
 #include "host/core/AllocBase.h"
 #include "host/nodes/CNodeImplBase.h"
 #include "host/properties/Value.h"
+#include "tests/raster/BuiltInFormats.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestArrays.h"
 #include "tests/support/TestSupport.h"
@@ -440,6 +441,7 @@ TEST(RasterImage, FilesRoundTripThroughTheImage) {
 }
 
 TEST(RasterImage, TiffRoundTripsEveryPixelTypeWithItsSpacings) {
+  TREL_SKIP_UNLESS_BUILT_IN(trel::raster::ImageFormat::Tiff);
   const double lowest = std::numeric_limits<float>::lowest();
   const struct {
     PixelDataType type;
@@ -478,6 +480,7 @@ TEST(RasterImage, TiffRoundTripsEveryPixelTypeWithItsSpacings) {
 }
 
 TEST(RasterImage, ThreeDimensionalImageIsWrittenAsTiffPagesAndReadBack) {
+  TREL_SKIP_UNLESS_BUILT_IN(trel::raster::ImageFormat::Tiff);
   auto stack = newImage(PIXEL_TYPE_UNSIGNED_SHORT, 3, 2, 3);
   std::vector<double> values;
   for (int i = 0; i < 18; ++i) values.push_back(1000 * i);

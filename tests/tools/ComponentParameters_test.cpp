@@ -37,6 +37,7 @@ TEST(ComponentParameters, TrelRunListsTheDeclaredParameters) {
 }
 
 TEST(ComponentParameters, TrelInspectDescribesAClass) {
+  if (tools::Run.empty()) GTEST_SKIP() << "the example plug-ins are built only with trel-run";
   const ToolResult result = runTool(tools::Inspect, {"--json", "Example.ThresholdComponent"});
   ASSERT_EQ(result.status, 0) << result.err;
   const Json json = Json::parse(result.out);

@@ -163,6 +163,7 @@ std::vector<std::string> pathsOf(const ToolResult& result) {
 }
 
 TEST(TrelInspect, SearchesThePluginPathBeforeTheBundledPlugins) {
+  if (tools::Run.empty()) GTEST_SKIP() << "the example plug-ins are built only with trel-run";
   const ToolResult plain = runTool(tools::Inspect, {"--json"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   const std::vector<std::string> bundled = pathsOf(plain);

@@ -133,6 +133,8 @@ TEST_F(TrelRun, WritesEveryImageUnderADistinctSafeName) {
 }
 
 TEST_F(TrelRun, WritesTheImagesInTheChosenFormat) {
+  if (*TREL_FORMATS_LEFT_OUT != '\0')
+    GTEST_SKIP() << "left out of this build: " TREL_FORMATS_LEFT_OUT;
   const std::string colour = tools::SampleImages + "/colour.png";
   const std::string stack =
       tools::SampleImages + "/../../tests/raster/files/float-stack-with-thumbnail.tif";
