@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "containers/Array.h"
-#include "containers/BaseString.h"
-#include "operator/OperationInfo.h"
+#include <trel/containers/Array.h>
+#include <trel/containers/BaseString.h>
+#include <trel/operator/OperationInfo.h>
+
 #include "tests/support/AllocationSweep.h"
 #include "tests/support/TestSupport.h"
 

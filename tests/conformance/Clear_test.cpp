@@ -1,7 +1,8 @@
 // Clear on a plug-in image whose Clear calls the base body first and then resets its own
 // members: the image outlives the call, whoever holds it, and never stands in two trees.
-#include "containers/Ptr.h"
-#include "host/core/LeakDetector.h"
+#include <trel/containers/Ptr.h>
+#include <trel/host/core/LeakDetector.h>
+
 #include "tests/conformance/PluginImages.h"
 #include "tests/support/TestSupport.h"
 

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "containers/Ptr.h"
-#include "host/nodes/Node.h"
+#include <trel/containers/Ptr.h>
+#include <trel/host/nodes/Node.h>
+
 #include "tests/conformance/PluginImages.h"
 #include "tests/support/TestSupport.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "host/core/Object.h"
+#include <trel/host/core/Object.h>
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "containers/Array.h"
-#include "containers/Ptr.h"
-#include "host/classes/ClassIdentity.h"
-#include "image/AbstractImage.h"
+#include <trel/containers/Array.h>
+#include <trel/containers/Ptr.h>
+#include <trel/host/classes/ClassIdentity.h>
+#include <trel/image/AbstractImage.h>
 
 namespace plugin {
 

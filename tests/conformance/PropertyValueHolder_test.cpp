@@ -6,12 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "component/AbstractImagingComponent.h"
-#include "containers/Ptr.h"
-#include "host/core/AllocBase.h"
-#include "host/properties/Value.h"
-#include "operator/OperationInfo.h"
+#include <trel/component/AbstractImagingComponent.h>
+#include <trel/containers/Ptr.h>
+#include <trel/host/properties/Value.h>
+#include <trel/operator/OperationInfo.h>
+
 #include "tests/conformance/PluginImages.h"
+#include "tests/support/HostHooks.h"
 #include "tests/support/TestSupport.h"
 
 using namespace trel::literals;
