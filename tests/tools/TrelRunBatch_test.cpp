@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/tools/RunBatchFixture.h"
@@ -192,7 +193,13 @@ TEST_F(TrelRunBatch, RefusesBadRecordsFilesAndOptions) {
       {{"--shard", "-1/2", "a.pgm"}, "trel-run: --shard needs K/N with 0 <= K < N, not \"-1/2\"\n"},
       {{"--shard", "1", "a.pgm"}, "trel-run: --shard needs K/N with 0 <= K < N, not \"1\"\n"},
       {{"--jobs", "-1", "a.pgm"},
-       "trel-run: --jobs needs a number of workers, 0 for one per core\n"},
+       "trel-run: --jobs needs a number of workers, 0 for one per usable processor, not "
+       "\"-1\"\n"},
+      {{"--jobs", "", "a.pgm"},
+       "trel-run: --jobs needs a number of workers, 0 for one per usable processor, not \"\"\n"},
+      {{"--jobs", "100000", "a.pgm"}, "trel-run: --jobs 100000 is more than this machine can give"},
+      {{"--jobs", "99999999999", "a.pgm"},
+       "trel-run: --jobs 99999999999 is more than this machine can give"},
       {{"--json", "--jsonl", "a.pgm"}, "trel-run: --json and --jsonl exclude each other\n"},
   };
   for (const auto& c : cases) {
@@ -200,6 +207,29 @@ TEST_F(TrelRunBatch, RefusesBadRecordsFilesAndOptions) {
     const ToolResult result = invert(c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(TrelRunBatch, JobsZeroStartsOneWorkerPerProcessorTheProcessMayUse) {
+  if (std::thread::hardware_concurrency() < 2 || !std::filesystem::exists("/usr/bin/taskset")) {
+    GTEST_SKIP() << "needs two processors and taskset";
+  }
+  const std::string image = directory.write("scan.pgm", pgm(1, 1, {1}));
+  const struct {
+    std::vector<std::string> records;
+    std::string note;
+  } cases[] = {
+      {{image, image, image}, "trel-run: note: --jobs 0: 2 workers,"},
+      {{image}, "trel-run: note: --jobs 0: 1 worker,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.records.size());
+    std::vector<std::string> args = invertArgs({"--jobs", "0"});
+    args.insert(args.begin(), {"-c", "0,1", tools::Run});
+    args.insert(args.end(), c.records.begin(), c.records.end());
+    const ToolResult result = runTool("/usr/bin/taskset", args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find(c.note), std::string::npos) << result.err;
   }
 }
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
-#include <thread>
 
 #include "raster/io/ImageFormats.h"
+#include "run/WorkerCount.h"
 #include "tools/common/CommandLine.h"
 #include "tools/common/HelpText.h"
 #include "tools/common/HostOptions.h"
@@ -76,8 +76,10 @@ std::string runUsage() {
              "                        starting with # are skipped\n"
              "  --jobs N              process records on N worker threads, each with its own "
              "component\n"
-             "                        (default 1, 0 for one per core); the report stays in record "
-             "order\n"
+             "                        (default 1, 0 for one per processor the process may use: its "
+             "affinity\n"
+             "                        and CPU quota), never more than records; the report stays "
+             "in record order\n"
              "  --shard K/N           process only the records whose index modulo N is K\n"
              "  --indexes LIST        process only the records of those indexes of the whole "
              "list: N and\n"
@@ -172,10 +174,12 @@ Shard parseShard(const std::string& text) {
   return Shard{part, count};
 }
 
-std::size_t jobsFor(long long jobs) {
-  if (jobs < 0) throw UsageError("--jobs needs a number of workers, 0 for one per core");
-  if (jobs > 0) return static_cast<std::size_t>(jobs);
-  return std::max(1u, std::thread::hardware_concurrency());
+std::size_t jobsFor(const std::string& jobs) {
+  try {
+    return trel::run::requestedWorkers(jobs);
+  } catch (const InputError& e) {
+    throw UsageError(e.what());
+  }
 }
 
 }  // namespace
@@ -202,7 +206,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   app.add_flag("--jsonl", jsonLines);
   app.add_option("--records", options.recordsFile)
       ->each(refuseEmpty("--records needs a file, or - for standard input"));
-  long long jobs = 1;
+  std::string jobs = "1";
   app.add_option("--jobs", jobs);
   std::string shard;
   app.add_option("--shard", shard);
@@ -228,6 +232,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
         "report in FILE");
   }
   options.jobs = jobsFor(jobs);
+  options.jobsPerProcessor = jobs == "0";
   if (!shard.empty()) options.shard = parseShard(shard);
   if (indexes) {
     try {

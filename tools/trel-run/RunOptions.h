@@ -36,8 +36,10 @@ struct RunOptions {
   std::vector<std::string> records;
   /// --records FILE: more records, one a line; "-" for standard input; empty for none.
   std::string recordsFile;
-  /// Worker threads; --jobs 0 gives one per core.
+  /// Worker threads asked for; --jobs 0 gives one per usable processor.
   std::size_t jobs = 1;
+  /// --jobs 0: one worker per usable processor.
+  bool jobsPerProcessor = false;
   run::Shard shard;
   /// --indexes LIST or @FILE: only these records of the whole list.
   run::IndexSelection indexes;

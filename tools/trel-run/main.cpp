@@ -33,6 +33,7 @@
 #include "run/ResumePoint.h"
 #include "run/RunReport.h"
 #include "run/StopSignals.h"
+#include "run/WorkerCount.h"
 #include "tools/common/HostOptions.h"
 #include "tools/common/InitialisationDiagnosis.h"
 #include "tools/common/ToolMain.h"
@@ -153,10 +154,11 @@ std::vector<std::string> diagnosisOf(const Pipelines& pipelines) {
 
 /// One pipeline per worker, all starting from the same globals (the global images are read once
 /// and copied) and each with its own component, initialised in turn.
-Pipelines startPipelines(const RunOptions& options, const std::vector<Assignment>& globals,
+Pipelines startPipelines(const RunOptions& options, std::size_t workers,
+                         const std::vector<Assignment>& globals,
                          const std::vector<Assignment>& parameters) {
   Pipelines pipelines;
-  for (std::size_t worker = 0; worker < options.jobs; ++worker) {
+  for (std::size_t worker = 0; worker < workers; ++worker) {
     pipelines.push_back(std::make_unique<Pipeline>(globals, parameters));
     if (worker == 0) {
       for (const std::string& image : options.globalImages) pipelines[0]->addGlobalImage(image);
@@ -185,6 +187,13 @@ struct RecordsRun {
   /// Why the records file could not be read on, if it could not.
   std::string sourceError;
 };
+
+/// The records this run processes, when known beforehand.
+std::optional<std::size_t> recordsToDo(const RecordSource& source, const ResumePoint& resumed) {
+  std::optional<std::size_t> toDo = source.total();
+  if (toDo) *toDo -= resumed.kept.records;
+  return toDo;
+}
 
 /// What standard error says when a signal stops the run.
 void tellAboutSignal(int signal, StopSignals::Stage stage) {
@@ -220,9 +229,7 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
       static_cast<unsigned>(std::max<std::size_t>(1, cores / pipelines.size()));
   job.format = options.format;
   job.watchGlobals = pipelines.size() > 1;
-  std::optional<std::size_t> toDo = source.total();
-  if (toDo) *toDo -= resumed.kept.records;
-  Progress progress(kName, Progress::modeFor(options.progressLines), toDo);
+  Progress progress(kName, Progress::modeFor(options.progressLines), recordsToDo(source, resumed));
   RecordsRun run;
   run.summary = resumed.kept;
   struct Done {
@@ -288,7 +295,13 @@ int run(const RunOptions& options) {
   std::unique_ptr<RunReport> report;
   RunSummary summary;
   {
-    Pipelines pipelines = startPipelines(options, globals, parameters);
+    const std::size_t workers = workersFor(options.jobs, recordsToDo(source, resumed));
+    if (options.jobsPerProcessor) {
+      printError(kName, "note: --jobs 0: " + std::to_string(workers) + " worker" +
+                            (workers == 1 ? "" : "s") +
+                            ", one per processor the process may use (or per record)");
+    }
+    Pipelines pipelines = startPipelines(options, workers, globals, parameters);
     if (!options.outputFile.empty())
       output = std::make_unique<ReportFile>(options.outputFile, resumed.keepBytes);
     report = std::make_unique<RunReport>(options.format, output ? output->get() : stdout);
