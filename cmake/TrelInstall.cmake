@@ -68,6 +68,9 @@ install(FILES ${PROJECT_BINARY_DIR}/TrelImagingConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/TrelPlugin.cmake
   DESTINATION ${TREL_INSTALL_CMAKEDIR})
 
+# The system plug-in folder is there from the start, empty, for plug-ins installed later.
+install(DIRECTORY DESTINATION ${TREL_INSTALL_SYSTEM_PLUGINDIR})
+
 install(FILES ${PROJECT_SOURCE_DIR}/examples/config/master.cfg
               ${PROJECT_SOURCE_DIR}/examples/config/operators.cfg
   DESTINATION ${TREL_INSTALL_CONFIGDIR})

@@ -16,13 +16,14 @@ struct Layout {
   const char* operatorsModule;
   const char* componentsModule;
   const char* configDirectory;
+  const char* systemPluginDirectory;
 };
 
 constexpr Layout kLayouts[] = {
     {TREL_BUILD_IMAGING_LIBRARY, TREL_BUILD_OPERATORS_MODULE, TREL_BUILD_COMPONENTS_MODULE,
-     TREL_BUILD_CONFIG_DIRECTORY},
+     TREL_BUILD_CONFIG_DIRECTORY, ""},
     {TREL_INSTALL_IMAGING_LIBRARY, TREL_INSTALL_OPERATORS_MODULE, TREL_INSTALL_COMPONENTS_MODULE,
-     TREL_INSTALL_CONFIG_DIRECTORY},
+     TREL_INSTALL_CONFIG_DIRECTORY, TREL_INSTALL_SYSTEM_PLUGIN_DIRECTORY},
 };
 
 std::filesystem::path executableDirectory() {
@@ -56,6 +57,7 @@ BundledFiles findBundledFiles() {
     const std::filesystem::path config = under(base, layout.configDirectory);
     files.masterConfig = (config / "master.cfg").string();
     files.libraryConfig = (config / "operators.cfg").string();
+    files.systemPluginFolder = under(base, layout.systemPluginDirectory);
     return files;
   }
   throw InputError("cannot find the imaging library; looked for " + looked);

@@ -13,6 +13,8 @@ struct BundledFiles {
   std::vector<std::string> plugins;
   std::string masterConfig;
   std::string libraryConfig;
+  /// The installation's plug-in folder, searched after TREL_PLUGIN_PATH; empty in the build tree.
+  std::string systemPluginFolder;
 };
 
 /// The first layout, build tree then installation, whose imaging library exists next to the

@@ -1,6 +1,9 @@
 // The libraries and globals of a run.
 #include "run/HostSetup.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "containers/BaseString.h"
 #include "operator/LibraryFactoryInfo.h"
 #include "operator/OperatorFactory.h"
@@ -36,6 +39,12 @@ std::vector<std::string> librariesToLoad(const HostOptions& options, const Bundl
   std::vector<std::string> libraries{files.imagingLibrary};
   std::vector<std::string> folders = options.pluginFolders;
   folders.insert(folders.end(), options.pluginPath.begin(), options.pluginPath.end());
+  // The installation's own folder is searched when it is there; it need not be.
+  std::error_code error;
+  if (!files.systemPluginFolder.empty() &&
+      std::filesystem::is_directory(files.systemPluginFolder, error)) {
+    folders.push_back(files.systemPluginFolder);
+  }
   const PluginSearch search = searchPlugins(folders, files.plugins);
   libraries.insert(libraries.end(), search.modules.begin(), search.modules.end());
   if (searched != nullptr) *searched = search.modules;

@@ -27,6 +27,7 @@ struct HostOptions {
 };
 
 /// The libraries to load, in order: the imaging library, the modules of the plug-in folders
+/// (--plugin-dir, then --plugin-path or TREL_PLUGIN_PATH, then the installation's system folder)
 /// and the bundled plug-ins (PluginSearch), then --library. `notes` receives what was skipped;
 /// `searched`, when given, the modules that were found in folders rather than named.
 std::vector<std::string> librariesToLoad(const HostOptions& options, const BundledFiles& files,

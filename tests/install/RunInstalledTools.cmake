@@ -62,4 +62,14 @@ expect("leaks EQUAL 0" "objects were left alive after unloading")
 foreach(file IN ITEMS 0-scan1.png 0-thresholded.png)
   expect("EXISTS ${out}/${file}" "trel-run did not write ${out}/${file}")
 endforeach()
+
+# A plug-in in the system plug-in folder is found without setting a variable, and replaces the
+# bundled plug-in of its name.
+set(system ${PREFIX}/${SYSTEMPLUGINDIR})
+file(COPY ${plugins}/example_components.so DESTINATION ${system})
+unset(ENV{TREL_PLUGIN_PATH})
+run_tool("trel-inspect" ${PREFIX}/${BINDIR}/trel-inspect)
+file(REMOVE ${system}/example_components.so)
+string(FIND "${tool_output}" "library: ${system}/example_components.so\n" at)
+expect("NOT at EQUAL -1" "trel-inspect did not load the plug-in of the system plug-in folder")
 message(STATUS "the out-of-tree plug-ins ran in the installed trel-run")
