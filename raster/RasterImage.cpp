@@ -170,7 +170,9 @@ PixelBuffer RasterImage::pictureToWrite(const std::string& path) const {
   for (int i = 0; i < std::min(m_numberOfDimensions, 3); ++i) {
     picture.spacings[i] = getSpacing(static_cast<unsigned int>(i));
   }
-  picture.samples = m_pixels;
+  // The writers only read the picture, and it does not outlive this image's pixels: a view
+  // instead of a copy, which would double the memory a write takes and cost a pass over it.
+  picture.samples = HostBytes::borrowed(m_pixels.data(), m_pixels.size());
   return picture;
 }
 

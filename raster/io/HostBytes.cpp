@@ -34,12 +34,23 @@ HostBytes HostBytes::uninitialized(std::size_t size) {
   return HostBytes(size, Uninitialized{});
 }
 
+HostBytes HostBytes::borrowed(const unsigned char* data, std::size_t size) {
+  HostBytes view;
+  // Never written through: the view is handed out as const data only by the writers' pictures.
+  view.m_data = const_cast<unsigned char*>(data);
+  view.m_size = size;
+  view.m_borrowed = true;
+  return view;
+}
+
 HostBytes::HostBytes(const HostBytes& other) : HostBytes(other.m_size, Uninitialized{}) {
   if (m_size != 0) std::memcpy(m_data, other.m_data, m_size);
 }
 
 HostBytes::HostBytes(HostBytes&& other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)) {}
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)),
+      m_borrowed(std::exchange(other.m_borrowed, false)) {}
 
 HostBytes& HostBytes::operator=(const HostBytes& other) {
   if (this != &other) *this = HostBytes(other);
@@ -48,15 +59,16 @@ HostBytes& HostBytes::operator=(const HostBytes& other) {
 
 HostBytes& HostBytes::operator=(HostBytes&& other) noexcept {
   if (this != &other) {
-    trel::AllocBase::_free(m_data);
+    if (!m_borrowed) trel::AllocBase::_free(m_data);
     m_data = std::exchange(other.m_data, nullptr);
     m_size = std::exchange(other.m_size, 0);
+    m_borrowed = std::exchange(other.m_borrowed, false);
   }
   return *this;
 }
 
 HostBytes::~HostBytes() {
-  trel::AllocBase::_free(m_data);
+  if (!m_borrowed) trel::AllocBase::_free(m_data);
 }
 
 }  // namespace trel::raster

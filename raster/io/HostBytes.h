@@ -21,6 +21,10 @@ class __attribute__((visibility("default"))) HostBytes {
   /// `size` bytes whose content is left as the allocator gives it, for a caller that writes
   /// every byte itself.
   static HostBytes uninitialized(std::size_t size);
+  /// A view of `size` bytes that stay where they are and belong to someone else, for a picture
+  /// that is only read while they live (an image being written): not freed here, and copied into
+  /// storage of its own when it is copied.
+  static HostBytes borrowed(const unsigned char* data, std::size_t size);
 
   unsigned char* data() noexcept { return m_data; }
   const unsigned char* data() const noexcept { return m_data; }
@@ -33,6 +37,7 @@ class __attribute__((visibility("default"))) HostBytes {
 
   unsigned char* m_data = nullptr;
   std::size_t m_size = 0;
+  bool m_borrowed = false;
 };
 
 }  // namespace trel::raster
