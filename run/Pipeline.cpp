@@ -1,6 +1,11 @@
 // Driving a component through its lifecycle, as the host does.
 #include "run/Pipeline.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 #include "component/AbstractImagingComponent.h"
 #include "containers/BaseString.h"
 #include "globals/GlobalImageStore.h"
@@ -25,6 +30,16 @@ Ptr<iComponent> createComponent(const std::string& className) {
 }
 
 }  // namespace
+
+std::string thrownValueText() {
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  if (type == nullptr) return "the component threw something that is no exception";
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type->name(), nullptr, nullptr, &status);
+  const std::string name = status == 0 && demangled != nullptr ? demangled : type->name();
+  std::free(demangled);
+  return "the component threw a value of type " + name + ", which is no exception";
+}
 
 Pipeline::Pipeline(const std::vector<Assignment>& globals,
                    const std::vector<Assignment>& parameters)

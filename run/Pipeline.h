@@ -30,6 +30,10 @@ struct RecordOutcome {
   std::vector<std::string> written;
 };
 
+/// Inside a catch (...): what was thrown, "the component threw a value of type int, which is no
+/// exception".
+std::string thrownValueText();
+
 class Pipeline {
  public:
   /// Globals are set as bytes (see startingGlobals), parameters as UTF-8 texts.
@@ -81,6 +85,11 @@ RecordOutcome Pipeline::process(Build&& build, After&& afterProcessing) {
   } catch (const std::exception& e) {
     outcome.failed = true;
     outcome.error = e.what();
+    outcome.cause = outcome.error;
+  } catch (...) {
+    // A plug-in may throw anything; it fails its record, not the run.
+    outcome.failed = true;
+    outcome.error = thrownValueText();
     outcome.cause = outcome.error;
   }
   return outcome;

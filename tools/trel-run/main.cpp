@@ -21,6 +21,7 @@
 #include "run/BundledFiles.h"
 #include "run/ClosestNames.h"
 #include "run/ComponentParameters.h"
+#include "run/ExitGuard.h"
 #include "run/HostSetup.h"
 #include "run/OutFolder.h"
 #include "run/Pipeline.h"
@@ -239,6 +240,11 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
   RecordWorkers<Done> workers(pipelines.size(), [&](std::size_t worker, const RecordSpec& record) {
     return Done{runRecordJob(*pipelines[worker], record, job), worker};
   });
+  const ExitGuard guard(std::string(kName) +
+                            ": a plug-in ended the process with exit() in the middle of the run; "
+                            "the records not reported did not run (--resume with the same "
+                            "--output finishes the run)",
+                        EXIT_FAILED);
   signals.whenStopped([&] { workers.interrupt(); });
   try {
     workers.run(source, [&](Done&& done) {
