@@ -68,6 +68,21 @@ install(FILES ${PROJECT_BINARY_DIR}/TrelImagingConfig.cmake
               ${PROJECT_SOURCE_DIR}/cmake/TrelPlugin.cmake
   DESTINATION ${TREL_INSTALL_CMAKEDIR})
 
+# For builds without CMake: pkg-config's trel-imaging, found with PKG_CONFIG_PATH set to
+# PREFIX/lib/pkgconfig.
+set(TREL_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig" CACHE STRING
+    "Where the pkg-config file is installed, relative to the prefix")
+file(RELATIVE_PATH pc_prefix_from_pcdir /prefix/${TREL_INSTALL_PKGCONFIGDIR} /prefix)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/trel-imaging.pc.in
+               ${PROJECT_BINARY_DIR}/trel-imaging.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/trel-imaging.pc DESTINATION ${TREL_INSTALL_PKGCONFIGDIR})
+
+# The documentation: the README and docs/, as the tree has them.
+set(TREL_INSTALL_DOCDIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/trel-imaging" CACHE STRING
+    "Where the documentation is installed, relative to the prefix")
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${TREL_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${TREL_INSTALL_DOCDIR})
+
 # The system plug-in folder is there from the start, empty, for plug-ins installed later.
 install(DIRECTORY DESTINATION ${TREL_INSTALL_SYSTEM_PLUGINDIR})
 
