@@ -1,7 +1,10 @@
-// The host side of one run: the globals, the parameters and the run context, the component made
-// by class name, and the lifecycle calls that drive it over the data records.
+// The host side of a pipeline on one worker: the globals, and per stage its parameters, its run
+// context and its component made by class name; the lifecycle calls that drive them over the
+// data records, each record going through the stages in order, as the host runs a pipeline.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,20 +18,10 @@
 #include "host/run/RunContext.h"
 #include "host/run/RunGlobals.h"
 #include "run/HostSetup.h"
+#include "run/RecordOutcome.h"
+#include "run/StageSpec.h"
 
 namespace trel::run {
-
-/// What became of one data record.
-struct RecordOutcome {
-  Ptr<DataRecord> record;
-  /// The exception's message when building, processing or writing the record raised.
-  bool failed = false;
-  std::string error;
-  /// The error as it was raised, without the lines of the levels that wrapped it.
-  std::string cause;
-  /// The image files written for the record, in the order they were written.
-  std::vector<std::string> written;
-};
 
 /// Inside a catch (...): what was thrown, "the component threw a value of type int, which is no
 /// exception".
@@ -36,61 +29,81 @@ std::string thrownValueText();
 
 class Pipeline {
  public:
-  /// Globals are set as bytes (see startingGlobals), parameters as UTF-8 texts.
-  Pipeline(const std::vector<Assignment>& globals, const std::vector<Assignment>& parameters);
+  /// Called after each stage that ran without raising, with its index (from 0); may raise,
+  /// which fails the record.
+  using StageHook = std::function<void(std::size_t, const DataRecord&, RecordOutcome&)>;
+
+  /// Globals are set as bytes (see startingGlobals); each stage's parameters as UTF-8 texts.
+  /// Every stage's context shares the one globals.
+  Pipeline(const std::vector<Assignment>& globals, std::vector<StageSpec> stages);
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
   ~Pipeline();
+
+  const std::vector<StageSpec>& stages() const { return m_specs; }
 
   /// Reads the image file and moves it into the globals' image store.
   void addGlobalImage(const std::string& path);
   /// Makes this pipeline's globals a deep copy of `other`'s, images included.
   void copyGlobalsFrom(const Pipeline& other);
-  /// Creates the component by class name and initialises it; raises when either fails.
-  void initialize(const std::string& componentClass);
-  /// Why an imaging component's initialisation failed, as it recorded it; null when it did not
-  /// fail or the component records nothing.
+  /// Creates and initialises every stage's component, in order. When one fails, those already
+  /// initialised are finalised, last first, and the failure is raised; failedStage() says
+  /// which stage it was.
+  void initialize();
+  /// The stage whose component could not be made, initialised or finalised, from 0.
+  std::optional<std::size_t> failedStage() const { return m_failedStage; }
+  /// Why the failed stage's imaging component could not initialise, as it recorded it; null
+  /// when none failed or the component records nothing.
   const InitialisationFailure* initialisationFailure() const;
-  /// Builds the record's tree with `build`, then processes it; a raised exception is kept in the
-  /// outcome. `afterProcessing(record, outcome)` runs on a record that was processed, and may
-  /// raise too.
+  /// Builds the record's tree with `build`, then gives it to each stage in turn, its outcome
+  /// cleared before each, until one raises or tells an outcome other than 1. A raised exception
+  /// is kept in the outcome. `afterProcessing(record, outcome)` runs when no stage raised, and
+  /// may raise too.
   template <class Build, class After>
-  RecordOutcome process(Build&& build, After&& afterProcessing);
-  /// Finalises the component once, if it was initialised, and lets it go; raises on a failure.
+  RecordOutcome process(Build&& build, After&& afterProcessing, const StageHook& afterStage = {});
+  /// Finalises every initialised component once, last stage first, and lets them go; when one
+  /// raises, the others are still finalised and the first failure is raised at the end.
   void finalize();
 
   iNode* globalsRoot() const { return m_globals->getRootNode(); }
 
  private:
-  void processRecord(DataRecord& record);
+  struct Stage {
+    Ptr<CPropertyCollection> parameters;
+    Ptr<RunContext> context;
+    Ptr<iComponent> component;
+  };
+
+  RecordOutcome freshOutcome() const;
+  void processStages(DataRecord& record, RecordOutcome& outcome, const StageHook& afterStage);
+  void initializeStage(std::size_t index);
+  /// Finalises the stages before `end`, last first, ignoring what they raise.
+  void finalizeQuietly(std::size_t end);
+  static void keepError(RecordOutcome& outcome, std::string error, std::string cause);
 
   Ptr<RunGlobals> m_globals;
-  Ptr<CPropertyCollection> m_parameters;
-  Ptr<RunContext> m_context;
-  Ptr<iComponent> m_component;
+  std::vector<StageSpec> m_specs;
+  std::vector<Stage> m_stages;
+  std::optional<std::size_t> m_failedStage;
   std::optional<InitialisationFailure> m_initialisationFailure;
 };
 
 template <class Build, class After>
-RecordOutcome Pipeline::process(Build&& build, After&& afterProcessing) {
-  RecordOutcome outcome;
+RecordOutcome Pipeline::process(Build&& build, After&& afterProcessing,
+                                const StageHook& afterStage) {
+  RecordOutcome outcome = freshOutcome();
   try {
     outcome.record = new DataRecord(build().get());
-    processRecord(*outcome.record);
+    processStages(*outcome.record, outcome, afterStage);
     afterProcessing(*outcome.record, outcome);
   } catch (const Exception& e) {
-    outcome.failed = true;
-    outcome.error = e.what();
-    outcome.cause = e.cause();
+    keepError(outcome, e.what(), e.cause());
   } catch (const std::exception& e) {
-    outcome.failed = true;
-    outcome.error = e.what();
-    outcome.cause = outcome.error;
+    keepError(outcome, e.what(), e.what());
   } catch (...) {
     // A plug-in may throw anything; it fails its record, not the run.
-    outcome.failed = true;
-    outcome.error = thrownValueText();
-    outcome.cause = outcome.error;
+    const std::string error = thrownValueText();
+    keepError(outcome, error, error);
   }
   return outcome;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "run/Json.h"
-#include "run/Pipeline.h"
+#include "run/RecordOutcome.h"
 #include "run/RecordSource.h"
 
 namespace trel::run {
@@ -31,6 +31,8 @@ struct RecordReport {
 /// "outcome 1 (the operator succeeded)", "outcome 2 (the operator reported failure)", any other
 /// number as "outcome N", or "no outcome".
 std::string outcomeText(const DataRecord* record);
+/// The same for an outcome told (`told`) or not.
+std::string outcomeText(bool told, int outcome);
 
 /// The record's files as its JSON object lists them ("inputs").
 Json recordInputs(const RecordSpec& spec);
@@ -39,6 +41,9 @@ Json recordInputs(const RecordSpec& spec);
 /// same rule as RecordReport::failed.
 bool recordObjectFailed(const Json& object);
 
+/// With more than one stage, the report gives each stage's outcome and error ("stages" in
+/// JSON) and the problem names the stage that failed; a pipeline of one stage reports as a
+/// single component does.
 RecordReport renderRecord(ReportFormat format, const RecordSpec& spec,
                           const RecordOutcome& outcome);
 

@@ -30,6 +30,11 @@ void DataRecord::setOutcome(int outcome) {
   m_hasOutcome = true;
 }
 
+void DataRecord::clearOutcome() {
+  m_outcome = 0;
+  m_hasOutcome = false;
+}
+
 TREL_OBJECT_TAG_DEFINITION(DataRecord, "trel.DataRecord", iDataRecord)
 
 }  // namespace trel

@@ -26,6 +26,9 @@ class TREL_HOST_API DataRecord : public iDataRecord {
   bool hasOutcome() const { return m_hasOutcome; }
   /// The last outcome told; 0 before any.
   int getOutcome() const { return m_outcome; }
+  /// Forgets the outcome told, so that the next component's own outcome can be known: a host
+  /// running several components over one record asks each of them afresh.
+  void clearOutcome();
 
  private:
   Ptr<iNode> m_root;

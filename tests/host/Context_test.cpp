@@ -132,5 +132,17 @@ TEST_F(DataRecordTest, RemembersTheLastOutcome) {
   EXPECT_EQ(m_record->getOutcome(), 1);
 }
 
+TEST_F(DataRecordTest, ClearingTheOutcomeLeavesTheTreeAndTakesANewOne) {
+  iNode* root = m_record->getRootNode();
+  m_record->setOutcome(2);
+  m_record->clearOutcome();
+  EXPECT_FALSE(m_record->hasOutcome());
+  EXPECT_EQ(m_record->getOutcome(), 0);
+  EXPECT_EQ(m_record->getRootNode(), root);
+  m_record->setOutcome(1);
+  EXPECT_TRUE(m_record->hasOutcome());
+  EXPECT_EQ(m_record->getOutcome(), 1);
+}
+
 }  // namespace
 }  // namespace trel

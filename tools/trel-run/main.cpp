@@ -160,7 +160,8 @@ Pipelines startPipelines(const RunOptions& options, std::size_t workers,
                          const std::vector<Assignment>& parameters) {
   Pipelines pipelines;
   for (std::size_t worker = 0; worker < workers; ++worker) {
-    pipelines.push_back(std::make_unique<Pipeline>(globals, parameters));
+    pipelines.push_back(std::make_unique<Pipeline>(
+        globals, std::vector<StageSpec>{StageSpec{"", options.component, parameters}}));
     if (worker == 0) {
       for (const std::string& image : options.globalImages) pipelines[0]->addGlobalImage(image);
     } else {
@@ -168,7 +169,7 @@ Pipelines startPipelines(const RunOptions& options, std::size_t workers,
     }
   }
   try {
-    for (const auto& pipeline : pipelines) pipeline->initialize(options.component);
+    for (const auto& pipeline : pipelines) pipeline->initialize();
   } catch (const trel::Exception& e) {
     finalizeQuietly(pipelines);
     throw InputError(withDiagnosis(options.verbose ? e.what() : e.cause(), diagnosisOf(pipelines)));
