@@ -123,7 +123,11 @@ std::string IndexSelection::text() const {
   for (const auto& [first, last] : m_ranges) {
     if (!text.empty()) text += ',';
     text += std::to_string(first);
-    if (last != first) text += "-" + std::to_string(last);
+    if (last != first) {
+      // Appended in two steps: g++ -O3 warns wrongly of overlap in "-" + std::to_string(...).
+      text += '-';
+      text += std::to_string(last);
+    }
   }
   return text;
 }
