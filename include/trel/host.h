@@ -32,6 +32,7 @@
 #include "host/loader/CZelLibraryUtils.h"
 #include "host/loader/LibraryEntryPoints.h"
 #include "host/loader/Loader.h"
+#include "host/loader/ModuleFile.h"
 #include "host/nodes/CNodeImplBase.h"
 #include "host/nodes/GroupNode.h"
 #include "host/nodes/NewNode.h"

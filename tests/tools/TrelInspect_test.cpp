@@ -2,6 +2,7 @@
 // plug-ins, the configured operator libraries, and a plug-in that does not load.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -26,8 +27,9 @@ TEST(TrelInspect, ReportsTheLibrariesTheirClassesAndTheConfiguredOperatorLibrari
   const ToolResult result = runTool(tools::Inspect, {"--json"});
   ASSERT_EQ(result.status, 0) << result.err;
   const Json json = Json::parse(result.out);
-  EXPECT_EQ(keysOf(json), (std::vector<std::string>{"libraries", "classes", "operatorLibraries",
-                                                    "leakDetectors", "warnings"}));
+  EXPECT_EQ(keysOf(json),
+            (std::vector<std::string>{"libraries", "modules", "classes", "operatorLibraries",
+                                      "leakDetectors", "warnings"}));
   EXPECT_EQ(json.at("warnings").size(), 0u);
   const Json& libraries = json.at("libraries");
   ASSERT_GE(libraries.size(), 1u);
@@ -71,6 +73,65 @@ TEST(TrelInspect, ReportsTheLibrariesTheirClassesAndTheConfiguredOperatorLibrari
                                                              "kind": "operator library factory"})");
   }
   EXPECT_TRUE(factoryListed) << libraries.at(1).dump();
+}
+
+/// The names of the classes of a list of {"name", "kind"} objects.
+std::vector<std::string> namesOf(const Json& classes) {
+  std::vector<std::string> names;
+  for (const Json& entry : classes) names.push_back(entry.at("name").get<std::string>());
+  return names;
+}
+
+TEST(TrelInspect, CreditsEveryClassOnceToTheModuleThatDefinesIt) {
+  if (tools::Run.empty()) GTEST_SKIP() << "the example plug-ins were not built";
+  const ToolResult result = runTool(tools::Inspect, {"--json"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  const Json json = Json::parse(result.out);
+  const Json& libraries = json.at("libraries");
+  ASSERT_EQ(libraries.size(), 3u);
+  // The image class lives in the image files module, which the operator library brought in.
+  EXPECT_EQ(namesOf(libraries.at(1).at("classes")),
+            (std::vector<std::string>{"Example.IdentityOperator", "Example.InvertOperator",
+                                      "Example.OperatorFactory", "Example.ThresholdOperator"}));
+  bool rasterCredited = false;
+  std::size_t credited = 0;
+  for (const Json& library : libraries) credited += library.at("classes").size();
+  for (const Json& module : json.at("modules")) {
+    credited += module.at("classes").size();
+    const std::vector<std::string> names = namesOf(module.at("classes"));
+    if (std::find(names.begin(), names.end(), "Example.RasterImage") != names.end()) {
+      rasterCredited =
+          module.at("path").get<std::string>().find("libtrel_raster") != std::string::npos;
+    }
+  }
+  EXPECT_TRUE(rasterCredited) << json.at("modules").dump();
+  EXPECT_EQ(credited, json.at("classes").size()) << "each class is credited once";
+  const Json& imaging = libraries.at(0).at("classes");
+  EXPECT_FALSE(imaging.empty()) << "the imaging library's own classes are listed under it";
+
+  const ToolResult readable = runTool(tools::Inspect, {});
+  ASSERT_EQ(readable.status, 0) << readable.err;
+  EXPECT_EQ(readable.out.find("\nclasses: "), std::string::npos) << "the classes are listed once";
+  EXPECT_NE(readable.out.find(" (loaded with the libraries above)\n  image: Example.RasterImage\n"),
+            std::string::npos)
+      << readable.out;
+  EXPECT_EQ(readable.out.substr(readable.out.size() - 12), "leaks: none\n") << readable.out;
+}
+
+TEST(TrelInspect, SaysWhatAFactoryOrAnOperatorClassOffers) {
+  if (tools::Run.empty()) GTEST_SKIP() << "the example plug-ins were not built";
+  const ToolResult factory = runTool(tools::Inspect, {"Example.OperatorFactory"});
+  ASSERT_EQ(factory.status, 0) << factory.err;
+  EXPECT_NE(factory.out.find("\ndescription: Example Operators: Invert, Threshold, Identity\n"
+                             "operations: Invert, Threshold, Identity\n"),
+            std::string::npos)
+      << factory.out;
+  const ToolResult op = runTool(tools::Inspect, {"--json", "Example.ThresholdOperator"});
+  ASSERT_EQ(op.status, 0) << op.err;
+  const Json json = Json::parse(op.out);
+  EXPECT_EQ(json.at("kind").get<std::string>(), "operator");
+  EXPECT_EQ(json.at("operation").get<std::string>(), "Threshold");
+  EXPECT_NE(json.at("module").get<std::string>().find("example_operators"), std::string::npos);
 }
 
 TEST(TrelInspect, FollowsTheGlobalsItIsGiven) {

@@ -22,11 +22,16 @@ Json textIf(bool present, const std::string& bytes) {
   return present ? Json(latin1ToUtf8(bytes)) : Json();
 }
 
-Json libraryJson(const LoadedLibrary& library, const std::vector<ClassEntry>& classes) {
+Json classesJson(const std::vector<ClassEntry>& classes) {
   Json classList = Json::array();
   for (const ClassEntry& entry : classes) {
     classList.push_back(Json{{"name", entry.name}, {"kind", entry.kind}});
   }
+  return classList;
+}
+
+Json libraryJson(const LoadedLibrary& library, const std::vector<ClassEntry>& classes) {
+  const Json classList = classesJson(classes);
   return Json{{"path", library.path},
               {"identifier",
                library.loaded && !library.identifier.empty() ? Json(library.identifier) : Json()},
@@ -83,6 +88,15 @@ void printClassesByKind(const std::vector<ClassEntry>& classes) {
   }
 }
 
+/// "leaks: none" when every detector is back to zero, else the ones still counting.
+void printLeaks(const std::map<std::string, long>& detectors) {
+  std::string counting;
+  for (const auto& [name, count] : detectors) {
+    if (count != 0) counting += "  " + name + ": " + std::to_string(count) + "\n";
+  }
+  std::printf("leaks: %s\n%s", counting.empty() ? "none" : "", counting.c_str());
+}
+
 }  // namespace
 
 void printJson(const Report& report) {
@@ -90,17 +104,19 @@ void printJson(const Report& report) {
   for (std::size_t index = 0; index < report.libraries.size(); ++index) {
     libraries.push_back(libraryJson(report.libraries[index], report.libraryClasses[index]));
   }
+  Json modules = Json::array();
+  for (const ModuleClasses& module : report.otherModules) {
+    modules.push_back(Json{{"path", module.path}, {"classes", classesJson(module.classes)}});
+  }
   Json operatorLibraries = Json::array();
   for (const ConfiguredLibrary& library : report.operatorLibraries) {
     operatorLibraries.push_back(operatorLibraryJson(library));
   }
   Json leakDetectors = Json::object();
   for (const auto& [name, count] : report.leakDetectors) leakDetectors[name] = count;
-  const Json document{{"libraries", libraries},
-                      {"classes", report.classes},
-                      {"operatorLibraries", operatorLibraries},
-                      {"leakDetectors", leakDetectors},
-                      {"warnings", report.warnings}};
+  const Json document{{"libraries", libraries},         {"modules", modules},
+                      {"classes", report.classes},      {"operatorLibraries", operatorLibraries},
+                      {"leakDetectors", leakDetectors}, {"warnings", report.warnings}};
   std::fputs(formatJson(document).c_str(), stdout);
 }
 
@@ -116,14 +132,13 @@ void printReadable(const Report& report) {
                 library.identifier.empty() ? "(none)" : library.identifier.c_str());
     printClassesByKind(report.libraryClasses[index]);
   }
-  std::printf("classes: %zu\n", report.classes.size());
-  for (const std::string& name : report.classes) std::printf("  %s\n", name.c_str());
+  for (const ModuleClasses& module : report.otherModules) {
+    std::printf("module: %s (loaded with the libraries above)\n", module.path.c_str());
+    printClassesByKind(module.classes);
+  }
   std::printf("operator libraries: %zu\n", report.operatorLibraries.size());
   for (const ConfiguredLibrary& library : report.operatorLibraries) printOperatorLibrary(library);
-  std::printf("leak detectors:\n");
-  for (const auto& [name, count] : report.leakDetectors) {
-    std::printf("  %s: %ld\n", name.c_str(), count);
-  }
+  printLeaks(report.leakDetectors);
   for (const std::string& warning : report.warnings) std::printf("warning: %s\n", warning.c_str());
 }
 

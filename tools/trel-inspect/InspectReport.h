@@ -7,20 +7,17 @@
 #include <vector>
 
 #include "run/PluginSet.h"
+#include "tools/trel-inspect/ClassModules.h"
 #include "tools/trel-inspect/ConfiguredLibraries.h"
 
 namespace trel::tools {
 
-struct ClassEntry {
-  std::string name;
-  /// As kindOfClass gives it.
-  std::string kind;
-};
-
 struct Report {
   std::vector<run::LoadedLibrary> libraries;
-  /// The classes of each loaded library, in the order of `libraries`.
+  /// The classes each loaded library defines, in the order of `libraries`.
   std::vector<std::vector<ClassEntry>> libraryClasses;
+  /// The modules loaded along with the libraries that define classes, with them.
+  std::vector<ModuleClasses> otherModules;
   std::vector<std::string> classes;
   std::vector<ConfiguredLibrary> operatorLibraries;
   std::map<std::string, long> leakDetectors;

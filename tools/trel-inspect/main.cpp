@@ -3,6 +3,7 @@
 // every operator library the globals configure, and the live leak-detector counts.
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -11,8 +12,13 @@
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
+#include "containers/Ptr.h"
 #include "host/classes/Class.h"
 #include "host/core/LeakDetector.h"
+#include "host/core/WideText.h"
+#include "host/loader/ModuleFile.h"
+#include "operator/BaseOperator.h"
+#include "operator/OperationInfo.h"
 #include "run/BundledFiles.h"
 #include "run/ClosestNames.h"
 #include "run/ComponentParameters.h"
@@ -20,6 +26,7 @@
 #include "run/Json.h"
 #include "run/PluginSet.h"
 #include "tools/common/ClassKinds.h"
+#include "tools/common/FactoryProbe.h"
 #include "tools/common/HostOptions.h"
 #include "tools/common/ToolMain.h"
 #include "tools/trel-inspect/ConfiguredLibraries.h"
@@ -117,27 +124,61 @@ std::vector<std::string> distinctLibraries(const std::vector<std::string>& libra
   return distinct;
 }
 
-/// The class entries of a library, with their kinds.
-std::vector<ClassEntry> classEntries(const LoadedLibrary& library) {
-  std::vector<ClassEntry> entries;
-  for (const std::string& name : library.classes) entries.push_back({name, kindOfClass(name)});
-  return entries;
+/// The short name of the operation an operator class performs, asked of an object of it; empty
+/// when it cannot be had.
+std::string operationOf(const std::string& className) {
+  try {
+    const trel::Ptr<trel::Object> object(trel::Class::find(className.c_str())->createInstance());
+    const auto* op = object ? object->as<BaseOperator>() : nullptr;
+    if (op == nullptr) return {};
+    OperationInfo info;
+    op->getOperationInfo(info);
+    return trel::toUtf8(info.getDescriptionShortName().c_str());
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
-/// `trel-inspect CLASS`: the class's kind, the module that registered it and, for a component,
-/// its parameters.
+/// What an operator library factory or an operator class offers, asked of the class itself, so
+/// that no configuration file is needed: {"description", "operations"} or {"operation"}.
+Json offeredJson(const std::string& name, const std::string& kind) {
+  if (kind == "operator") return Json{{"operation", operationOf(name)}};
+  if (kind != "operator library factory") return Json::object();
+  const FactoryFacts facts = probeFactory(name);
+  return Json{{"description", facts.description}, {"operations", facts.operations}};
+}
+
+void printOffered(const Json& offered) {
+  if (offered.contains("operation")) {
+    std::printf("operation: %s\n", offered.at("operation").get<std::string>().c_str());
+  }
+  if (offered.contains("operations")) {
+    std::string operations;
+    for (const Json& operation : offered.at("operations")) {
+      operations += (operations.empty() ? "" : ", ") + operation.get<std::string>();
+    }
+    std::printf("description: %s\noperations: %s\n",
+                offered.at("description").get<std::string>().c_str(),
+                operations.empty() ? "(none)" : operations.c_str());
+  }
+}
+
+/// `trel-inspect CLASS`: the class's kind, the module that defines it, what an operator library
+/// factory or an operator offers and, for a component, its parameters.
 int describeClass(const std::string& name, const PluginSet& plugins, bool json) {
   if (trel::Class::find(name.c_str()) == nullptr) {
     printError(kName, trel::run::notRegisteredMessage(name));
     return EXIT_USAGE;
   }
-  std::string module;
+  std::string module = trel::moduleFileContaining(trel::Class::find(name.c_str()));
   for (const LoadedLibrary& library : plugins.libraries()) {
-    for (const std::string& registered : library.classes) {
-      if (registered == name) module = library.path;
+    std::error_code error;
+    if (library.loaded && std::filesystem::equivalent(library.path, module, error)) {
+      module = library.path;
     }
   }
   const std::string kind = kindOfClass(name);
+  const Json offered = offeredJson(name, kind);
   const auto parameters = declaredParameters(name);
   if (json) {
     Json list = Json::array();
@@ -146,17 +187,18 @@ int describeClass(const std::string& name, const PluginSet& plugins, bool json) 
                           {"kind", p.kind},
                           {"default", p.defaultValue},
                           {"accepts", p.acceptedValues},
-                          {"description", p.description}});
+                          {"description", p.description},
+                          {"required", p.required},
+                          {"alternative", p.alternative}});
     }
-    std::fputs(formatJson(Json{{"name", name},
-                               {"kind", kind},
-                               {"module", module},
-                               {"parameters", parameters ? list : Json()}})
-                   .c_str(),
-               stdout);
+    Json document{{"name", name}, {"kind", kind}, {"module", module}};
+    document.update(offered);
+    document["parameters"] = parameters ? list : Json();
+    std::fputs(formatJson(document).c_str(), stdout);
     return EXIT_DONE;
   }
   std::printf("class: %s\nkind: %s\nmodule: %s\n", name.c_str(), kind.c_str(), module.c_str());
+  printOffered(offered);
   if (parameters) std::printf("parameters:\n%s", parametersText(*parameters).c_str());
   return EXIT_DONE;
 }
@@ -186,9 +228,9 @@ int inspect(const InspectOptions& options) {
   }
   Report report;
   report.libraries = plugins.libraries();
-  for (const LoadedLibrary& library : report.libraries) {
-    report.libraryClasses.push_back(classEntries(library));
-  }
+  ClassCredits credits = creditClasses(report.libraries);
+  report.libraryClasses = std::move(credits.libraryClasses);
+  report.otherModules = std::move(credits.otherModules);
   report.warnings = plugins.warnings();
   for (const trel::BaseString<char>& name : trel::Class::registeredNames()) {
     report.classes.emplace_back(name.c_str());
