@@ -1,6 +1,8 @@
 // One read of a configuration piece.
 #include "operator/internal/ConfigLineRead.h"
 
+#include <stdio.h>
+
 #include <cstring>
 
 namespace {
@@ -31,8 +33,10 @@ bool readConfigPiece(std::FILE* file, char* buffer, int bufferSize, int& length,
   length = 0;
   stored = 0;
   const int limit = bufferSize - 2;
+  // The file is this reader's own, so the characters are taken without the stream's lock: the
+  // locking getc cost a third of the instructions of reading a configuration file.
   while (stored < limit) {
-    const int c = std::getc(file);
+    const int c = getc_unlocked(file);
     if (c == EOF) break;
     buffer[stored++] = static_cast<char>(c);
     if (c == '\n') break;
