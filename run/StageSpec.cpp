@@ -9,4 +9,8 @@ std::string stageLabel(const StageSpec& stage, std::size_t index) {
   return label + " (" + stage.component + ")";
 }
 
+std::string stagePrefix(const std::vector<StageSpec>& stages, std::size_t index) {
+  return stages.size() > 1 ? stageLabel(stages[index], index) + ": " : "";
+}
+
 }  // namespace trel::run

@@ -21,4 +21,8 @@ struct StageSpec {
 /// "stage N NAME (CLASS)", or "stage N (CLASS)" for a stage without a name; N counts from 1.
 std::string stageLabel(const StageSpec& stage, std::size_t index);
 
+/// What a message about a stage of `stages` begins with: "STAGE LABEL: " in a pipeline of
+/// several stages, nothing in a pipeline of one, whose messages are a single component's.
+std::string stagePrefix(const std::vector<StageSpec>& stages, std::size_t index);
+
 }  // namespace trel::run

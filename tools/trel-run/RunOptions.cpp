@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 
 #include "raster/io/ImageFormats.h"
@@ -49,6 +50,7 @@ std::string runUsage() {
   return std::string(
              "usage: trel-run [OPTIONS] RECORD...\n"
              "       trel-run [OPTIONS] --records FILE [RECORD...]\n"
+             "       trel-run [OPTIONS] STAGE --then STAGE [--then STAGE...] RECORD...\n"
              "\n"
              "Loads the imaging library and the plug-ins, sets the host globals, creates a "
              "component by\n"
@@ -65,6 +67,15 @@ std::string runUsage() {
              "  --component CLASS     the component's class name (default: "
              "Example.InvertComponent)\n"
              "  --param NAME=VALUE    a component parameter (repeatable; the first \"=\" splits)\n"
+             "  --stage-name NAME     the stage's name in the reports\n"
+             "  --then, !             end a stage and start the next: a pipeline whose stages "
+             "each take\n"
+             "                        their own --component, --param and --stage-name and "
+             "process every\n"
+             "                        record in turn on one tree (docs/pipelines.md)\n"
+             "  --check               check every stage (its class, its parameters, the image "
+             "tags it\n"
+             "                        needs) and run no record\n"
              "  --root-image          each RECORD names one file, whose image is the record's "
              "root\n"
              "  --global-image FILE   put that image in the globals' image store first "
@@ -182,6 +193,56 @@ std::size_t jobsFor(const std::string& jobs) {
   }
 }
 
+/// The per-stage options and the separators, in the order the command line gave them, each
+/// given to the stage it belongs to; the operands that are no separator are the records.
+struct StageOptions {
+  const CLI::Option* component = nullptr;
+  const CLI::Option* parameter = nullptr;
+  const CLI::Option* name = nullptr;
+  const CLI::Option* then = nullptr;
+  const CLI::Option* record = nullptr;
+};
+
+void checkStage(const trel::run::StageSpec& stage, std::size_t index) {
+  if (stage.component.empty()) {
+    throw UsageError("stage " + std::to_string(index + 1) +
+                     " names no component: give --component CLASS after each --then or !");
+  }
+}
+
+void setOnce(std::string& value, const std::string& given, const char* option, std::size_t stage) {
+  if (!value.empty()) {
+    throw UsageError(std::string(option) + " is given twice for stage " +
+                     std::to_string(stage + 1) + "; separate the stages with --then or !");
+  }
+  value = given;
+}
+
+std::vector<trel::run::StageSpec> stagesInOrder(const CLI::App& app, const StageOptions& options,
+                                                std::vector<std::string>& records) {
+  std::vector<trel::run::StageSpec> stages(1);
+  std::map<const CLI::Option*, std::size_t> taken;
+  for (const CLI::Option* parsed : app.parse_order()) {
+    const std::string& value = parsed->results().at(taken[parsed]++);
+    trel::run::StageSpec& stage = stages.back();
+    const std::size_t index = stages.size() - 1;
+    if (parsed == options.then || (parsed == options.record && value == "!")) {
+      stages.emplace_back();
+    } else if (parsed == options.record) {
+      records.push_back(value);
+    } else if (parsed == options.component) {
+      setOnce(stage.component, value, "--component", index);
+    } else if (parsed == options.name) {
+      setOnce(stage.name, value, "--stage-name", index);
+    } else if (parsed == options.parameter) {
+      stage.parameters.push_back(splitAssignment("--param", value));
+    }
+  }
+  if (stages[0].component.empty()) stages[0].component = "Example.InvertComponent";
+  for (std::size_t index = 0; index < stages.size(); ++index) checkStage(stages[index], index);
+  return stages;
+}
+
 }  // namespace
 
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
@@ -189,10 +250,17 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   CommandLine line;
   CLI::App& app = line.app();
   addHostOptions(line, options.host);
-  app.add_option("--component", options.component)
-      ->each(refuseEmpty("--component needs a class name"));
+  StageOptions stage;
+  std::vector<std::string> components;
+  stage.component = line.addRepeatable("--component", components)
+                        ->each(refuseEmpty("--component needs a class name"));
   std::vector<std::string> parameters;
-  line.addRepeatable("--param", parameters);
+  stage.parameter = line.addRepeatable("--param", parameters);
+  std::vector<std::string> names;
+  stage.name =
+      line.addRepeatable("--stage-name", names)->each(refuseEmpty("--stage-name needs a name"));
+  stage.then = app.add_flag("--then");
+  app.add_flag("--check", options.check);
   line.addRepeatable("--global-image", options.globalImages);
   app.add_option("--out", options.outDirectory)->each(refuseEmpty("--out needs a directory"));
   std::string outFormat = trel::raster::imageFormatFacts(options.outFormat).choice;
@@ -218,9 +286,10 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   app.add_option("--help-component", options.helpComponent)
       ->each(refuseEmpty("--help-component needs a class name"));
   app.add_flag("--strict", options.strict);
-  app.add_option("RECORD", options.records);
+  std::vector<std::string> operands;
+  stage.record = app.add_option("RECORD", operands);
   line.parse(args);
-  options.parameters = splitAssignments("--param", parameters);
+  options.stages = stagesInOrder(app, stage, options.records);
   options.outFormat = outFormatNamed(outFormat);
   if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
   options.format = json        ? ReportFormat::Json
@@ -241,7 +310,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       throw UsageError(e.what());
     }
   }
-  if (options.records.empty() && options.recordsFile.empty() && options.helpComponent.empty()) {
+  if (options.records.empty() && options.recordsFile.empty() && options.helpComponent.empty() &&
+      !options.check) {
     throw UsageError("no RECORD given");
   }
   return options;

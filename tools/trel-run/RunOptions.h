@@ -9,14 +9,18 @@
 #include "run/IndexSelection.h"
 #include "run/RecordReport.h"
 #include "run/RecordSource.h"
+#include "run/StageSpec.h"
 
 namespace trel::tools {
 
 struct RunOptions {
   run::HostOptions host;
-  std::string component = "Example.InvertComponent";
-  /// --param NAME=VALUE, in order.
-  std::vector<run::Assignment> parameters;
+  /// The pipeline, one stage or more: each stage's --component (the first stage's is
+  /// Example.InvertComponent when it names none), --param NAME=VALUE in order and --stage-name,
+  /// the stages separated by --then or "!".
+  std::vector<run::StageSpec> stages;
+  /// --check: check the stages and run no record.
+  bool check = false;
   bool rootImage = false;
   std::vector<std::string> globalImages;
   /// Where every record's images are written; empty for nowhere.

@@ -33,6 +33,7 @@
 #include "run/RequiredParameters.h"
 #include "run/ResumePoint.h"
 #include "run/RunReport.h"
+#include "run/StageChecks.h"
 #include "run/StopSignals.h"
 #include "run/WorkerCount.h"
 #include "tools/common/HostOptions.h"
@@ -90,38 +91,60 @@ int printComponentHelp(const std::string& className, const std::vector<Assignmen
   return EXIT_DONE;
 }
 
-/// Adds to `parameters` every required one the run leaves out that can be supplied safely, with
-/// a note each, and says which ones only the user can give; false when any is missing.
-bool completeParameters(const std::string& component, const std::vector<Assignment>& globals,
-                        bool quiet, std::vector<Assignment>& parameters) {
-  const auto declared = declaredParameters(component);
-  if (!declared) return true;
-  const RequiredParameters required =
-      checkRequiredParameters(*declared, parameters, configuredLibraryNames(globals));
-  for (const SuppliedParameter& supplied : required.supplied) {
-    if (!quiet) {
-      printError(kName, "note: " + paramOption(supplied.name, supplied.value) + " (" +
-                            supplied.reason + ")");
-    }
-    parameters.emplace_back(supplied.name, supplied.value);
+/// The tags of the records' images, when every record is an operand; else nothing, for a records
+/// file may give any tag.
+std::optional<std::vector<std::string>> knownInputTags(const RunOptions& options) {
+  if (!options.recordsFile.empty()) return std::nullopt;
+  RecordSource operands(options.records, "", options.rootImage, Shard{});
+  std::vector<std::string> tags;
+  for (RecordSpec record; operands.next(record);) {
+    for (const std::string& file : record.files) tags.push_back(inputTagOf(file));
   }
-  for (const MissingParameter& missing : required.missing) {
-    printError(kName, component + " needs " + paramOption(missing.name, "...") +
-                          (missing.accepts.empty() ? "" : " (accepts: " + missing.accepts + ")"));
-  }
-  return required.missing.empty();
+  return tags;
 }
 
-/// The one place that reports what the parameters do that the user may not mean.
-void warnAboutParameters(const RunOptions& options, const std::vector<Assignment>& parameters) {
-  const auto declared = declaredParameters(options.component);
-  if (!declared) return;
-  const std::vector<std::string> warnings =
-      parameterWarnings(options.component, *declared, parameters);
-  for (const std::string& warning : warnings) printError(kName, "warning: " + warning);
-  if (options.strict && !warnings.empty()) {
-    throw UsageError("--strict: the warnings above are errors");
+/// Says what the checks of the stages found, in the stages' order: the classes that cannot be
+/// made, the parameters supplied (with a note each) and those only the user can give, then,
+/// when every stage can start, the warnings. False when a stage cannot start.
+bool reportStageChecks(const RunOptions& options, const std::vector<StageCheck>& checks) {
+  bool ready = true;
+  for (const StageCheck& check : checks) {
+    const std::string stage = stagePrefix(options.stages, check.index);
+    const std::string& component = options.stages[check.index].component;
+    if (!check.classProblem.empty()) printError(kName, stage + check.classProblem);
+    for (const SuppliedParameter& supplied : check.required.supplied) {
+      if (options.quiet) continue;
+      printError(kName, "note: " + stage + paramOption(supplied.name, supplied.value) + " (" +
+                            supplied.reason + ")");
+    }
+    for (const MissingParameter& missing : check.required.missing) {
+      printError(kName, stage + component + " needs " + paramOption(missing.name, "...") +
+                            (missing.accepts.empty() ? "" : " (accepts: " + missing.accepts + ")"));
+    }
+    ready = ready && check.ready();
   }
+  if (!ready) return false;
+  bool warned = false;
+  for (const StageCheck& check : checks) {
+    for (const std::string& warning : check.warnings) {
+      printError(kName, "warning: " + stagePrefix(options.stages, check.index) + warning);
+      warned = true;
+    }
+  }
+  if (options.strict && warned) throw UsageError("--strict: the warnings above are errors");
+  return true;
+}
+
+/// The stages as they will run, with the parameters the host supplies; nothing when a stage
+/// cannot start.
+std::optional<std::vector<StageSpec>> checkedStages(const RunOptions& options,
+                                                    const std::vector<Assignment>& globals) {
+  const std::vector<StageCheck> checks =
+      checkStages(options.stages, configuredLibraryNames(globals), knownInputTags(options));
+  if (!reportStageChecks(options, checks)) return std::nullopt;
+  std::vector<StageSpec> stages = options.stages;
+  addSuppliedParameters(stages, checks);
+  return stages;
 }
 
 void prepareOutDirectory(const std::string& directory) {
@@ -153,15 +176,36 @@ std::vector<std::string> diagnosisOf(const Pipelines& pipelines) {
   return {};
 }
 
+/// --check: every stage can start.
+int printReady(const std::vector<StageSpec>& stages) {
+  for (std::size_t index = 0; index < stages.size(); ++index) {
+    std::printf("%s: ready\n", stageLabel(stages[index], index).c_str());
+  }
+  return EXIT_DONE;
+}
+
+/// What an error of the stage that `pipeline` says failed begins with.
+std::string failedStagePrefix(const Pipeline& pipeline) {
+  const std::optional<std::size_t> stage = pipeline.failedStage();
+  return stage ? stagePrefix(pipeline.stages(), *stage) : "";
+}
+
+/// The failed stage of the first pipeline that has one.
+std::string failedStagePrefix(const Pipelines& pipelines) {
+  for (const auto& pipeline : pipelines) {
+    if (pipeline->failedStage()) return failedStagePrefix(*pipeline);
+  }
+  return "";
+}
+
 /// One pipeline per worker, all starting from the same globals (the global images are read once
-/// and copied) and each with its own component, initialised in turn.
+/// and copied) and each with its own components, initialised in turn.
 Pipelines startPipelines(const RunOptions& options, std::size_t workers,
                          const std::vector<Assignment>& globals,
-                         const std::vector<Assignment>& parameters) {
+                         const std::vector<StageSpec>& stages) {
   Pipelines pipelines;
   for (std::size_t worker = 0; worker < workers; ++worker) {
-    pipelines.push_back(std::make_unique<Pipeline>(
-        globals, std::vector<StageSpec>{StageSpec{"", options.component, parameters}}));
+    pipelines.push_back(std::make_unique<Pipeline>(globals, stages));
     if (worker == 0) {
       for (const std::string& image : options.globalImages) pipelines[0]->addGlobalImage(image);
     } else {
@@ -172,7 +216,11 @@ Pipelines startPipelines(const RunOptions& options, std::size_t workers,
     for (const auto& pipeline : pipelines) pipeline->initialize();
   } catch (const trel::Exception& e) {
     finalizeQuietly(pipelines);
-    throw InputError(withDiagnosis(options.verbose ? e.what() : e.cause(), diagnosisOf(pipelines)));
+    throw InputError(failedStagePrefix(pipelines) +
+                     withDiagnosis(options.verbose ? e.what() : e.cause(), diagnosisOf(pipelines)));
+  } catch (const InputError& e) {
+    finalizeQuietly(pipelines);
+    throw InputError(failedStagePrefix(pipelines) + e.what());
   } catch (...) {
     finalizeQuietly(pipelines);
     throw;
@@ -293,10 +341,9 @@ int run(const RunOptions& options) {
   const std::vector<Assignment> globals = startingGlobals(options.host, files);
   checkConfigurationFiles(globals);
   if (!options.helpComponent.empty()) return printComponentHelp(options.helpComponent, globals);
-  requireRegistered(options.component);
-  std::vector<Assignment> parameters = options.parameters;
-  if (!completeParameters(options.component, globals, options.quiet, parameters)) return EXIT_USAGE;
-  warnAboutParameters(options, parameters);
+  const std::optional<std::vector<StageSpec>> stages = checkedStages(options, globals);
+  if (!stages) return EXIT_USAGE;
+  if (options.check) return printReady(*stages);
   int status = EXIT_DONE;
   std::unique_ptr<ReportFile> output;
   std::unique_ptr<RunReport> report;
@@ -308,7 +355,7 @@ int run(const RunOptions& options) {
                             (workers == 1 ? "" : "s") +
                             ", one per processor the process may use (or per record)");
     }
-    Pipelines pipelines = startPipelines(options, workers, globals, parameters);
+    Pipelines pipelines = startPipelines(options, workers, globals, *stages);
     if (!options.outputFile.empty())
       output = std::make_unique<ReportFile>(options.outputFile, resumed.keepBytes);
     report = std::make_unique<RunReport>(options.format, output ? output->get() : stdout);
@@ -324,7 +371,10 @@ int run(const RunOptions& options) {
       try {
         pipeline->finalize();
       } catch (const std::exception& e) {
-        printError(kName, std::string("finalising the component: ") + e.what());
+        const std::string stage = failedStagePrefix(*pipeline);
+        printError(kName, (stage.empty() ? std::string("finalising the component: ")
+                                         : "finalising " + stage) +
+                              e.what());
         status = status == EXIT_DONE ? EXIT_FAILED : status;
       }
     }
