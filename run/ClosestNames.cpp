@@ -10,9 +10,6 @@
 
 namespace trel::run {
 
-namespace {
-
-/// Edits (insertions, deletions, substitutions) from `a` to `b`, letter case aside.
 std::size_t editDistance(const std::string& a, const std::string& b) {
   std::vector<std::size_t> row(b.size() + 1);
   for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
@@ -29,8 +26,6 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
   }
   return row[b.size()];
 }
-
-}  // namespace
 
 std::vector<std::string> closestNames(const std::string& wanted,
                                       const std::vector<std::string>& candidates,

@@ -6,6 +6,9 @@
 
 namespace trel::run {
 
+/// Edits (insertions, deletions, substitutions) from `a` to `b`, letter case aside.
+std::size_t editDistance(const std::string& a, const std::string& b);
+
 /// At most `most` of `candidates` that differ from `wanted` by few edits (letter case aside),
 /// those nearest of all, in their order; none when no candidate is close enough to be the one
 /// meant.

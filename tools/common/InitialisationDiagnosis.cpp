@@ -6,11 +6,13 @@
 
 #include "host/core/WideText.h"
 #include "operator/OperatorFactory.h"
+#include "run/ClosestNames.h"
 #include "run/Json.h"
 #include "tools/common/FactoryProbe.h"
 
 namespace trel::tools {
 
+using trel::run::editDistance;
 using trel::run::jsonQuoted;
 using trel::run::latin1ToUtf8;
 using Kind = FactoryCause::Kind;
@@ -78,23 +80,6 @@ Trail trailOf(const FactoryReading& reading) {
   return trail;
 }
 
-std::size_t distance(const std::string& a, const std::string& b) {
-  std::vector<std::size_t> row(b.size() + 1);
-  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    std::size_t diagonal = row[0];
-    row[0] = i;
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
-                        std::tolower(static_cast<unsigned char>(b[j - 1]));
-      const std::size_t next = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
-      diagonal = row[j];
-      row[j] = next;
-    }
-  }
-  return row[b.size()];
-}
-
 void noLibraryNamed(const std::string& library, const Trail& trail, std::vector<std::string>& why) {
   if (trail.libraries.empty()) {
     why.push_back("no configured library is named " + jsonQuoted(library) +
@@ -105,8 +90,8 @@ void noLibraryNamed(const std::string& library, const Trail& trail, std::vector<
   const LibraryLine* closest = nullptr;
   for (const LibraryLine& line : trail.libraries) {
     configured += (configured.empty() ? "" : ", ") + quoted(line.name) + " (" + line.place + ")";
-    if (closest == nullptr || distance(latin1ToUtf8(line.name), library) <
-                                  distance(latin1ToUtf8(closest->name), library)) {
+    if (closest == nullptr || editDistance(latin1ToUtf8(line.name), library) <
+                                  editDistance(latin1ToUtf8(closest->name), library)) {
       closest = &line;
     }
   }
