@@ -1,6 +1,7 @@
 // Reading and writing the images of data records.
 #include "run/RecordFiles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -80,20 +81,31 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
   return root;
 }
 
-void writeRecordImages(const iNode& root, const std::string& directory, std::size_t index,
-                       trel::raster::ImageFormat format, std::vector<std::string>& written,
-                       const trel::raster::ImageWriteOptions& options) {
+void writeRecordImages(const iNode& root, const RecordSpec& record, const OutWriting& out,
+                       const std::vector<const iNode*>& skipped,
+                       std::vector<std::string>& written) {
   std::vector<const trel::raster::RasterImage*> images;
   collectImages(root, images);
   OutFileNames names;
+  const std::filesystem::path first(record.files.empty() ? "" : record.files.front());
   for (const trel::raster::RasterImage* image : images) {
-    const std::string name = names.take(std::to_string(index) + "-" + fileNameOf(tagOf(*image)));
-    const std::string path =
-        (std::filesystem::path(directory) /
-         (name + trel::raster::extensionFor(trel::raster::imageFormatFacts(format),
-                                            image->getPixelType() == PIXEL_TYPE_COLOR)))
-            .string();
-    writeWithoutFollowingLinks(*image, path, format, options);
+    if (std::find(skipped.begin(), skipped.end(), image) != skipped.end()) continue;
+    const std::string extension = trel::raster::extensionFor(
+        trel::raster::imageFormatFacts(out.format), image->getPixelType() == PIXEL_TYPE_COLOR);
+    const std::string tag = fileNameOf(tagOf(*image));
+    std::string name;
+    if (out.nameTemplate != nullptr) {
+      name = out.nameTemplate->expand({record.index, record.line, first.parent_path().string(),
+                                       first.stem().string(), tag, extension.substr(1)});
+    } else {
+      name = names.take(std::to_string(record.index) + "-" + tag) + extension;
+    }
+    const std::string path = (std::filesystem::path(out.directory) / name).string();
+    if (out.nameTemplate != nullptr) {
+      out.taken->claim(path);
+      std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    }
+    writeWithoutFollowingLinks(*image, path, out.format, out.options);
     written.push_back(path);
   }
 }

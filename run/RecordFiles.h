@@ -8,6 +8,8 @@
 #include "containers/Ptr.h"
 #include "host/nodes/iNode.h"
 #include "raster/io/ImageFormat.h"
+#include "run/OutNameTemplate.h"
+#include "run/RecordSource.h"
 
 namespace trel::run {
 
@@ -20,6 +22,17 @@ Ptr<iNode> readImageNode(const std::string& path);
 /// "Record" whose children are the images of the files, in order.
 Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage);
 
+/// How a record's images are written under --out.
+struct OutWriting {
+  std::string directory;
+  trel::raster::ImageFormat format = trel::raster::ImageFormat::Png;
+  trel::raster::ImageWriteOptions options;
+  /// --out-name; null for the names below.
+  const OutNameTemplate* nameTemplate = nullptr;
+  /// Where a template's paths are claimed; shared by the run's workers.
+  OutNamesTaken* taken = nullptr;
+};
+
 /// Writes every image of the tree, in document order and in that format, as
 /// `directory`/<index>-<ImageTag, or the node name>.<png, tif, jpg, or pgm for grey and ppm for
 /// colour> and adds each path to `written` once its file is whole, so that when a later image
@@ -27,8 +40,10 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
 /// the record gets "-2", "-3", ...; characters that cannot be in a file name become "_". A file is
 /// written as a PendingFile and named only when whole, so that a link already at the final name
 /// is replaced, never followed, and no partial file outlives the process.
-void writeRecordImages(const iNode& root, const std::string& directory, std::size_t index,
-                       trel::raster::ImageFormat format, std::vector<std::string>& written,
-                       const trel::raster::ImageWriteOptions& options = {});
+/// With a name template each image is written at the path it gives instead, and a path an
+/// earlier output of the run took is an error, never an overwrite. Images in `skipped` (the
+/// inputs, for --out-only new) are not written.
+void writeRecordImages(const iNode& root, const RecordSpec& record, const OutWriting& out,
+                       const std::vector<const iNode*>& skipped, std::vector<std::string>& written);
 
 }  // namespace trel::run

@@ -9,13 +9,27 @@ namespace trel::run {
 RecordReport runRecordJob(Pipeline& pipeline, const RecordSpec& record,
                           const RecordJobOptions& options) {
   const std::string globalsBefore = options.watchGlobals ? nodeText(*pipeline.globalsRoot()) : "";
+  // The input images stay held until the outputs are written, so that no output made while
+  // processing can take the address of an input the component let go.
+  std::vector<Ptr<iNode>> inputs;
   const RecordOutcome outcome = pipeline.process(
-      [&] { return buildRecordRoot(record.files, options.rootImage); },
-      [&](const DataRecord& processed, RecordOutcome& result) {
-        if (!options.outDirectory.empty() && processed.getRootNode() != nullptr) {
-          writeRecordImages(*processed.getRootNode(), options.outDirectory, record.index,
-                            options.outFormat, result.written, options.writeOptions);
+      [&] {
+        Ptr<iNode> root = buildRecordRoot(record.files, options.rootImage);
+        if (options.rootImage) inputs.push_back(root);
+        for (unsigned int i = 0; !options.rootImage && i < root->getNumberOfChildren(); ++i) {
+          inputs.emplace_back(root->getChildAt(i));
         }
+        return root;
+      },
+      [&](const DataRecord& processed, RecordOutcome& result) {
+        if (options.outDirectory.empty() || processed.getRootNode() == nullptr) return;
+        std::vector<const iNode*> skipped;
+        for (const Ptr<iNode>& input : inputs) {
+          if (options.outOnlyNew) skipped.push_back(input.get());
+        }
+        const OutWriting out{options.outDirectory, options.outFormat, options.writeOptions,
+                             options.outName, options.outNamesTaken};
+        writeRecordImages(*processed.getRootNode(), record, out, skipped, result.written);
       });
   RecordReport report = renderRecord(options.format, record, outcome);
   report.changedGlobals =

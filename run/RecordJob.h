@@ -6,6 +6,7 @@
 #include <string>
 
 #include "raster/io/ImageFormat.h"
+#include "run/OutNameTemplate.h"
 #include "run/Pipeline.h"
 #include "run/RecordReport.h"
 #include "run/RecordSource.h"
@@ -18,6 +19,11 @@ struct RecordJobOptions {
   std::string outDirectory;
   trel::raster::ImageFormat outFormat = trel::raster::ImageFormat::Png;
   trel::raster::ImageWriteOptions writeOptions;
+  /// --out-name, and where the run's output paths are claimed; null for <index>-<tag>.<ext>.
+  const OutNameTemplate* outName = nullptr;
+  OutNamesTaken* outNamesTaken = nullptr;
+  /// --out-only new: only the images the component made, not the record's inputs.
+  bool outOnlyNew = false;
   ReportFormat format = ReportFormat::Text;
   /// Compare the globals before and after the record (only worth it with several workers).
   bool watchGlobals = false;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -112,6 +113,85 @@ TEST_F(TrelRunOutputs, JsonLinesRecordsCarryTheirInputsLineAndFilesWritten) {
       EXPECT_TRUE(std::filesystem::exists(file.get<std::string>())) << file;
       EXPECT_EQ(file.get<std::string>().rfind(out + "/" + std::to_string(record) + "-", 0), 0u);
     }
+  }
+}
+
+/// Every file under `folder`, by its path relative to it.
+std::vector<std::string> filesUnder(const std::string& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) {
+      files.push_back(std::filesystem::relative(entry.path(), folder).string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(TrelRunOutputs, OutNameMirrorsTheInputTreeAndOutOnlyNewLeavesTheInputsOut) {
+  std::filesystem::create_directories(directory.path("in/a"));
+  std::filesystem::create_directories(directory.path("in/b/c"));
+  const std::string a = directory.write("in/a/scan.pgm", pgm(2, 1, {1, 2}));
+  const std::string b = directory.write("in/b/c/other.pgm", pgm(1, 1, {3}));
+  const std::string out = directory.path("out");
+  const ToolResult mirrored =
+      runTool("/bin/sh", {"-c", "cd \"$0\" && exec \"$@\"", directory.path(), tools::Run, "--quiet",
+                          "--param", "Input Image Tag=", "--param", "Output Image Tag=inverted",
+                          "--out", out, "--out-only", "new", "--out-name",
+                          "{dir}/{stem}-{tag}.{ext}", "in/a/scan.pgm", "in/b/c/other.pgm"});
+  ASSERT_EQ(mirrored.status, 0) << mirrored.err;
+  EXPECT_EQ(filesUnder(out),
+            (std::vector<std::string>{"in/a/scan-inverted.png", "in/b/c/other-inverted.png"}));
+
+  const std::string plain = directory.path("plain");
+  const ToolResult onlyNew =
+      runUnder("022", {"--param", "Input Image Tag=", "--out", plain, "--out-only", "new", a, b});
+  ASSERT_EQ(onlyNew.status, 0) << onlyNew.err;
+  EXPECT_EQ(filesUnder(plain), (std::vector<std::string>{"0-scan.png", "1-other.png"}))
+      << "one output per record, no copies of the inputs";
+}
+
+TEST_F(TrelRunOutputs, NamesThatWouldCollideAreAnErrorNeverAnOverwrite) {
+  std::filesystem::create_directories(directory.path("a"));
+  std::filesystem::create_directories(directory.path("b"));
+  const std::string a = directory.write("a/scan.pgm", pgm(1, 1, {1}));
+  const std::string b = directory.write("b/scan.pgm", pgm(1, 1, {2}));
+  const std::string out = directory.path("out");
+  const ToolResult result =
+      runUnder("022", {"--jsonl", "--param", "Input Image Tag=", "--out", out, "--out-only", "new",
+                       "--out-name", "{stem}.{ext}", a, b});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(filesUnder(out), std::vector<std::string>{"scan.png"});
+  const std::string second = result.out.substr(result.out.find('\n') + 1);
+  const Json record = Json::parse(second.substr(0, second.find('\n')));
+  EXPECT_EQ(record.at("error").get<std::string>(),
+            "Two outputs would be written as \"" + out +
+                "/scan.png\"; give --out-name fields that tell them apart (such as {index} or "
+                "{tag})");
+  EXPECT_EQ(record.at("written"), Json::array());
+}
+
+TEST_F(TrelRunOutputs, ABadTemplateIsRefusedBeforeAnyRecord) {
+  const std::string out = directory.path("out");
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--out", out, "--out-name", "{index}-{colour}.{ext}", scan},
+       "trel-run: --out-name {index}-{colour}.{ext}: no field {colour}; the fields are {index}, "
+       "{line}, {dir}, {stem}, {tag} and {ext}\n"},
+      {{"--out", out, "--out-name", "{index", scan},
+       "trel-run: --out-name {index: a \"{\" without its \"}\"\n"},
+      {{"--out-only", "new", scan},
+       "trel-run: --out-name and --out-only choose what --out DIR writes; give --out DIR\n"
+       "Try 'trel-run --help'.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const ToolResult result = runUnder("022", c.args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, c.message);
+    EXPECT_FALSE(std::filesystem::exists(out)) << "nothing is made";
   }
 }
 

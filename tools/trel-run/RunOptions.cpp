@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "raster/io/ImageFormats.h"
+#include "run/OutNameTemplate.h"
 #include "run/WorkerCount.h"
 #include "tools/common/CommandLine.h"
 #include "tools/common/HelpText.h"
@@ -41,7 +42,17 @@ std::string outHelp() {
                     trel::raster::wordList(choices, "or") + "; a 3D image only as " +
                         trel::raster::wordList(trel::raster::formatChoices(true), "or") +
                         "; what each format holds and what every kind of image file read "
-                        "becomes: docs/image-files.md");
+                        "becomes: docs/image-files.md") +
+         optionHelp("--out-name TEMPLATE",
+                    std::string("each image's path under DIR instead, made of the fields ") +
+                        trel::run::OutNameTemplate::kFields +
+                        " (the record's index and records-file line, the folder and name of its "
+                        "first input file, the image's tag, the format's extension), for "
+                        "example {dir}/{stem}-{tag}.{ext} to mirror the input tree; two images "
+                        "given one path are an error, never an overwrite") +
+         optionHelp("--out-only new",
+                    "write only the images the component made or changed, "
+                    "not the record's inputs (default: all)");
 }
 
 }  // namespace
@@ -265,6 +276,9 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   app.add_option("--out", options.outDirectory)->each(refuseEmpty("--out needs a directory"));
   std::string outFormat = trel::raster::imageFormatFacts(options.outFormat).choice;
   app.add_option("--out-format", outFormat);
+  app.add_option("--out-name", options.outName)->each(refuseEmpty("--out-name needs a template"));
+  std::string outOnly = "all";
+  app.add_option("--out-only", outOnly);
   app.add_option("--output", options.outputFile)->each(refuseEmpty("--output needs a file"));
   app.add_flag("--resume", options.resume);
   app.add_flag("--root-image", options.rootImage);
@@ -291,6 +305,13 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   line.parse(args);
   options.stages = stagesInOrder(app, stage, options.records);
   options.outFormat = outFormatNamed(outFormat);
+  if (outOnly != "all" && outOnly != "new") {
+    throw UsageError("--out-only is new or all, not \"" + outOnly + "\"");
+  }
+  options.outOnlyNew = outOnly == "new";
+  if ((!options.outName.empty() || options.outOnlyNew) && options.outDirectory.empty()) {
+    throw UsageError("--out-name and --out-only choose what --out DIR writes; give --out DIR");
+  }
   if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
   options.format = json        ? ReportFormat::Json
                    : jsonLines ? ReportFormat::JsonLines

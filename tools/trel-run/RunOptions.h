@@ -25,6 +25,10 @@ struct RunOptions {
   std::vector<std::string> globalImages;
   /// Where every record's images are written; empty for nowhere.
   std::string outDirectory;
+  /// --out-name TEMPLATE; empty for <index>-<tag>.<ext>.
+  std::string outName;
+  /// --out-only new: only the images the component made or changed.
+  bool outOnlyNew = false;
   /// --out-format: one of the choices of the table of image formats.
   trel::raster::ImageFormat outFormat = trel::raster::ImageFormat::Png;
   /// --help-component CLASS: print the parameters CLASS declares instead of running.

@@ -24,6 +24,7 @@
 #include "run/ExitGuard.h"
 #include "run/HostSetup.h"
 #include "run/OutFolder.h"
+#include "run/OutNameTemplate.h"
 #include "run/Pipeline.h"
 #include "run/PluginSet.h"
 #include "run/RecordJob.h"
@@ -272,6 +273,12 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
   job.rootImage = options.rootImage;
   job.outDirectory = options.outDirectory;
   job.outFormat = options.outFormat;
+  std::optional<OutNameTemplate> outName;
+  if (!options.outName.empty()) outName.emplace(options.outName);
+  OutNamesTaken outNamesTaken;
+  job.outName = outName ? &*outName : nullptr;
+  job.outNamesTaken = &outNamesTaken;
+  job.outOnlyNew = options.outOnlyNew;
   // The cores the workers leave idle deflate the PNG files they write, so that a run of one
   // large picture uses the machine too; the file is the same whatever the number.
   const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -335,6 +342,8 @@ int run(const RunOptions& options) {
   source.select(options.indexes);
   const ResumePoint resumed =
       options.resume ? findResumePoint(options.outputFile, source, options.shard) : ResumePoint{};
+  // A template that cannot be read is refused before anything is loaded.
+  if (!options.outName.empty()) OutNameTemplate check(options.outName);
   prepareOutDirectory(options.outDirectory);
   PluginSet plugins;
   loadLibraries(plugins, options, files);
