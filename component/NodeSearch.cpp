@@ -20,13 +20,17 @@ using NodeList = AbstractImagingComponent::NodeList;
 
 /// The node's property of that name exists and its text equals the value exactly. `text` is a
 /// buffer the caller reuses from node to node; getString replaces all of it, absent included.
-bool hasPropertyValue(trel::iNode& node, const WideString& name, const WideString& value,
+bool hasPropertyValue(const trel::iNode& node, const WideString& name, const WideString& value,
                       WideString& text) {
-  trel::iPropertyCollection* properties = node.getProperties();
+  const trel::iPropertyCollection* properties = node.getProperties();
   if (properties == nullptr) return false;
   const trel::iProperty* property = properties->findProperty(name.c_str());
   if (property == nullptr) return false;
-  property->getPropertyValue().getString(text);
+  const trel::Value& held = property->getPropertyValue();
+  // A text value is compared where it is, without a copy into the buffer.
+  if (const auto* chars = held.as<trel::StringValue>())
+    return value.compare(chars->getChars()) == 0;
+  held.getString(text);
   return text.compare(value) == 0;
 }
 
@@ -58,6 +62,43 @@ trel::Ptr<trel::iNode> firstBreadthFirst(trel::iNode* start, Test&& test) {
   while (!level.isEmpty()) {
     for (trel::Ptr<trel::iNode>& node : level) {
       if (test(*required(node.get()))) return node;
+      appendChildren(*node, next);
+    }
+    std::swap(level, next);
+    next.clear();
+  }
+  return nullptr;
+}
+
+/// Nodes borrowed from their parents for the length of a search.
+using BorrowedNodes = trel::Array<trel::iNode*>;
+
+void appendChildren(trel::iNode& node, BorrowedNodes& list) {
+  const unsigned int count = node.getNumberOfChildren();
+  for (unsigned int i = 0; i < count; ++i) list.append(node.getChildAt(i));
+}
+
+/// The walk of firstBreadthFirst for a test that only asks each node (const calls: its class),
+/// starting at `start`'s children, or at `start` itself when `testStart`.
+/// Nothing can take a node out of the tree while it is listed, so the level lists borrow the nodes
+/// from their parents instead of counting a reference to each: counting wrote to every node the
+/// search passed, and on a tree larger than the caches those writes cost as much as the reads.
+template <class Test>
+trel::Ptr<trel::iNode> firstBreadthFirstAsking(trel::iNode* start, bool testStart, Test&& test) {
+  const trel::Ptr<trel::iNode> first(start);
+  trel::iNode& root = *required(first.get());
+  if (testStart && test(std::as_const(root))) return first;
+  const unsigned int count = root.getNumberOfChildren();
+  for (unsigned int i = 0; i < count; ++i) {
+    trel::iNode* child = root.getChildAt(i);
+    if (test(std::as_const(*required(child)))) return trel::Ptr<trel::iNode>(child);
+  }
+  BorrowedNodes level;
+  BorrowedNodes next;
+  for (unsigned int i = 0; i < count; ++i) appendChildren(*root.getChildAt(i), level);
+  while (!level.isEmpty()) {
+    for (trel::iNode* node : level) {
+      if (test(std::as_const(*required(node)))) return trel::Ptr<trel::iNode>(node);
       appendChildren(*node, next);
     }
     std::swap(level, next);
@@ -106,19 +147,24 @@ trel::Ptr<trel::iNode> AbstractImagingComponent::getChildWithProperty(NodeList& 
                                children.clear();
                                WideString text;
                                const unsigned int parentCount = parents.getCount();
+                               // The lists hold the nodes; the loop only borrows them.
                                for (unsigned int p = 0; p < parentCount; ++p) {
-                                 const trel::Ptr<trel::iNode> parent = parents[p];
-                                 if (!parent) continue;
+                                 trel::iNode* parent = parents[p].get();
+                                 if (parent == nullptr) continue;
                                  const unsigned int childCount = parent->getNumberOfChildren();
                                  for (unsigned int j = 0; j < childCount; ++j) {
-                                   const trel::Ptr<trel::iNode> child = parent->getChildAt(j);
-                                   if (!child) continue;
+                                   trel::iNode* child = parent->getChildAt(j);
+                                   if (child == nullptr) continue;
                                    children.append(child);
                                    if (hasPropertyValue(*child, name, value, text)) {
+                                     // Counted before the lists let go: they may have held
+                                     // the only references to the two.
+                                     const trel::Ptr<trel::iNode> keptParent(parent);
+                                     trel::Ptr<trel::iNode> found(child);
                                      parents.clear();
-                                     parents.append(parent);
+                                     parents.append(keptParent);
                                      children.clear();
-                                     return child;
+                                     return found;
                                    }
                                  }
                                }
@@ -135,8 +181,9 @@ trel::Ptr<trel::iNode> AbstractImagingComponent::getDescendantWithProperty(
         NodeList next;
         next.append(node);
         while (!next.isEmpty()) {
-          parents = next;
-          next.clear();
+          // The level found becomes the parents by exchange, not by a copy that would count
+          // a reference to each of its nodes once more.
+          std::swap(parents, next);
           trel::Ptr<trel::iNode> found = getChildWithProperty(parents, next, name, value);
           if (found) return found;
         }
@@ -160,7 +207,7 @@ trel::Ptr<trel::iNode> AbstractImagingComponent::getImageByIndexBreadthFirst(
     trel::Ptr<trel::iNode>& root, unsigned int index) {
   return trel::wrapClassForm(ComponentClassText, u"getImageByIndexBreadthFirst()"_w, [&] {
     unsigned int remaining = index;
-    return firstBreadthFirst(root.get(), [&](trel::iNode& node) {
+    return firstBreadthFirstAsking(root.get(), true, [&](const trel::iNode& node) {
       if (node.findAs(BaseImage::Tag) == nullptr) return false;
       if (remaining == 0) return true;
       --remaining;

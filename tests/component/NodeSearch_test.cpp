@@ -70,6 +70,25 @@ class NodeWithNullChild : public trel::Node {
   unsigned int m_nullIndex;
 };
 
+/// An outside author's node that counts its live instances, to see which nodes a search keeps
+/// alive.
+class CountedNode : public trel::Node {
+ public:
+  static int live;
+  CountedNode() { ++live; }
+  ~CountedNode() override { --live; }
+};
+int CountedNode::live = 0;
+
+/// An outside author's image that counts its live instances.
+class CountedImage : public TestImage {
+ public:
+  static int live;
+  CountedImage() { ++live; }
+  ~CountedImage() override { --live; }
+};
+int CountedImage::live = 0;
+
 /// root(A(C(E)),B,N(D,F)) where A to D are images: breadth-first the images are A, B, C, D,
 /// depth-first A, C, B, D. C and B hold Score 5, E and F Kind "deep" at depths 3 and 2.
 class NodeSearchTest : public ::testing::Test {
@@ -326,6 +345,57 @@ TEST_F(NodeSearchTest, AFailureInTheLevelStepCarriesBothLinesInnerFirst) {
       "\nAbstractImagingComponent::getDescendantWithProperty(): Travoline exception caught";
   ASSERT_GT(message.size(), lines.size()) << message;
   EXPECT_EQ(message.substr(message.size() - lines.size()), lines);
+}
+
+TEST_F(NodeSearchTest, TheLevelStepKeepsWhatItFindsWhenOnlyItsListsHeldIt) {
+  {
+    AbstractImagingComponent::NodeList parents;
+    AbstractImagingComponent::NodeList children;
+    {
+      // parent(other, child with Score 5), held by nothing but the list of parents.
+      NodePtr parent = new CountedNode();
+      NodePtr other = new CountedNode();
+      NodePtr child = new CountedNode();
+      setText(child, "Score", "5");
+      parent->appendChild(other);
+      parent->appendChild(child);
+      parents.append(parent);
+    }
+    ASSERT_EQ(CountedNode::live, 3);
+    const NodePtr found =
+        TestComponent::getChildWithProperty(parents, children, wide("Score"), wide("5"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(CountedNode::live, 3);
+    ASSERT_EQ(parents.getCount(), 1u);
+    EXPECT_EQ(parents[0]->getChildAt(1), found.get());
+    EXPECT_TRUE(children.isEmpty());
+    parents.clear();
+    // The parent went with the list; the node found is still counted by the caller.
+    EXPECT_EQ(CountedNode::live, 1);
+    EXPECT_EQ(found->getNumberOfChildren(), 0u);
+  }
+  EXPECT_EQ(CountedNode::live, 0);
+}
+
+TEST_F(NodeSearchTest, AnImageFoundOutlivesTheTreeItWasFoundIn) {
+  NodePtr top = makeNode("top");
+  NodePtr level = makeNode("level");
+  top->appendChild(level);
+  for (int i = 0; i < 3; ++i) {
+    NodePtr holder = makeNode("holder");
+    NodePtr image = new CountedImage();
+    image->setName(wide(("I" + std::to_string(i)).c_str()).c_str());
+    holder->appendChild(image);
+    level->appendChild(holder);
+  }
+  level = nullptr;
+  ASSERT_EQ(CountedImage::live, 3);
+  const NodePtr found = component->getImageByIndexBreadthFirst(top, 2);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(nameOf(found), "I2");
+  top = nullptr;
+  EXPECT_EQ(CountedImage::live, 1);
+  EXPECT_EQ(nameOf(found), "I2");
 }
 
 }  // namespace
