@@ -21,7 +21,8 @@ struct Tool {
 std::vector<Tool> everyTool() {
   std::vector<Tool> list = {{"trel-header", tools::Header},
                             {"trel-config-check", tools::ConfigCheck},
-                            {"trel-inspect", tools::Inspect}};
+                            {"trel-inspect", tools::Inspect},
+                            {"trel-merge", tools::Merge}};
   if (!tools::Run.empty()) list.push_back({"trel-run", tools::Run});
   return list;
 }
