@@ -4,6 +4,7 @@
 #pragma once
 
 #include "component/InitialisationFailure.h"
+#include "component/MissingInput.h"
 #include "component/ParameterDeclaration.h"
 #include "containers/Array.h"
 #include "containers/BaseString.h"
@@ -56,6 +57,9 @@ class TREL_IMAGING_API AbstractImagingComponent : public trel::ComponentObject {
 
   /// Why the last onInitialize failed; of kind None when it did not fail.
   const InitialisationFailure& getInitialisationFailure() const;
+  /// What the last record lacked when processing it raised "Input not found."; null when the
+  /// last record did not lack its input.
+  const MissingInput* getMissingInput() const;
 
   // One-input path: initialisation and per-record processing.
   trel::ComponentState onInitializeOneInput(trel::iContext* context, bool readOutputOptions);
@@ -145,4 +149,7 @@ class TREL_IMAGING_API AbstractImagingComponent : public trel::ComponentObject {
                       trel::Ptr<trel::iNode>& output);
 
   InitialisationFailure m_initialisationFailure;
+  /// The input selection as the parameters gave it, and whether the last record lacked it.
+  MissingInput m_inputSelection;
+  bool m_inputMissing = false;
 };

@@ -3,6 +3,7 @@
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
 #include "host/core/ExceptionWrapping.h"
+#include "host/core/WideText.h"
 #include "image/ImagingNames.h"
 
 using namespace trel::literals;
@@ -68,6 +69,7 @@ trel::ComponentState AbstractImagingComponent::onInitializeOneInput(trel::iConte
     }
 
     WideString testText = testValues.isEmpty() ? WideString(u""_w) : testValues[0];
+    m_inputSelection = {trel::toUtf8(tagText.c_str()), trel::toUtf8(testText.c_str())};
     createExpressionListEntries(context, tagText, testText);
 
     if (readOutputOptions) {

@@ -160,6 +160,10 @@ const InitialisationFailure& AbstractImagingComponent::getInitialisationFailure(
   return m_initialisationFailure;
 }
 
+const MissingInput* AbstractImagingComponent::getMissingInput() const {
+  return m_inputMissing ? &m_inputSelection : nullptr;
+}
+
 bool AbstractImagingComponent::lookOnGlobals(const trel::iExpression* expression) {
   for (const trel::iExpression* global : m_globalExpressions) {
     if (global == expression) return true;

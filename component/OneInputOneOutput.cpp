@@ -43,6 +43,7 @@ class ExpressionContextsOfCall {
 
 trel::ComponentState AbstractImagingComponent::onProcessOneInputOneOutput(
     trel::iContext* context, trel::iDataRecord* record) {
+  m_inputMissing = false;
   return trel::wrapClassForm(ComponentClassText, u"onProcessOneInputOneOutput()"_w, [&] {
     trel::iPropertyCollection* parameters = required(context)->getParameters();
     trel::Ptr<trel::iNode> root = required(record)->getRootNode();
@@ -51,6 +52,7 @@ trel::ComponentState AbstractImagingComponent::onProcessOneInputOneOutput(
         !m_inputExpressions.isEmpty() && m_inputExpressions[0]
             ? getNodeWithExpressionBreadthFirst(root, m_inputExpressions[0], context)
             : getImageByIndexBreadthFirst(root, 0);
+    m_inputMissing = !input;
     if (!input) throw trel::Exception(u"Input not found."_w);
     const bool inputIsRoot = input.get() == root.get();
 

@@ -47,10 +47,10 @@ std::vector<std::string> closestNames(const std::string& wanted,
   return names;
 }
 
-std::string quotedNames(const std::vector<std::string>& names) {
+std::string quotedNames(const std::vector<std::string>& names, const char* last) {
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i != 0) text += i + 1 == names.size() ? " or " : ", ";
+    if (i != 0) text += i + 1 == names.size() ? std::string(" ") + last + " " : ", ";
     text += jsonQuoted(names[i]);
   }
   return text;

@@ -16,8 +16,9 @@ std::vector<std::string> closestNames(const std::string& wanted,
                                       const std::vector<std::string>& candidates,
                                       std::size_t most = 3);
 
-/// "\"A\"", "\"A\" or \"B\"", "\"A\", \"B\" or \"C\"": the names quoted, for a message.
-std::string quotedNames(const std::vector<std::string>& names);
+/// "\"A\"", "\"A\" or \"B\"", "\"A\", \"B\" or \"C\"": the names quoted, for a message, the last
+/// two joined by `last`.
+std::string quotedNames(const std::vector<std::string>& names, const char* last = "or");
 
 /// "no class is registered as \"NAME\"" and what to do: the closest registered names when some
 /// are close, else where to see them all.

@@ -16,6 +16,7 @@
 #include "host/core/WideText.h"
 #include "image/BaseImage.h"
 #include "run/InputError.h"
+#include "run/InputNotFound.h"
 #include "run/RecordFiles.h"
 
 namespace trel::run {
@@ -128,6 +129,10 @@ void Pipeline::processStages(DataRecord& record, RecordOutcome& outcome,
       m_stages[index].component->onProcess(m_stages[index].context.get(), &record);
     } catch (...) {
       result.raised = true;
+      const auto* imaging = m_stages[index].component->as<AbstractImagingComponent>();
+      if (const MissingInput* missing = imaging ? imaging->getMissingInput() : nullptr) {
+        result.why = inputNotFoundWhy(*missing, record.getRootNode());
+      }
       throw;
     }
     result.told = record.hasOutcome();

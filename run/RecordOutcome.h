@@ -27,6 +27,9 @@ struct StageOutcome {
   bool raised = false;
   std::string error;
   std::string cause;
+  /// When the component raised because the record lacked its input: why, naming what it looked
+  /// for and what the record has; empty otherwise.
+  std::string why;
 
   /// The record goes on to the next stage: the stage ran, did not raise and told outcome 1.
   bool succeeded() const { return ran && !raised && told && outcome == 1; }

@@ -137,6 +137,10 @@ RecordReport renderRecord(ReportFormat format, const RecordSpec& spec,
     report.problem = what + (outcome.failed ? escapedBytes(outcome.error) : outcomeText(record));
     report.problemInBrief =
         what + (outcome.failed ? escapedBytes(outcome.cause) : outcomeText(record));
+    if (stage != nullptr && !stage->why.empty()) {
+      report.problem += "\n  why: " + stage->why;
+      report.problemInBrief += "\n  why: " + stage->why;
+    }
   }
   switch (format) {
     case ReportFormat::Text:

@@ -17,7 +17,8 @@ struct RecordReport {
   std::size_t index = 0;
   /// Raised, no outcome, or an outcome other than 1.
   bool failed = false;
-  /// For a failed record, what standard error says about it: "record N (SOURCE): WHAT".
+  /// For a failed record, what standard error says about it: "record N (SOURCE): WHAT", and a
+  /// "why:" line when the record lacked the component's input.
   std::string problem;
   /// The same with only the error's cause, without the lines of the levels that wrapped it.
   std::string problemInBrief;

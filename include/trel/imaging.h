@@ -7,6 +7,7 @@
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
 #include "component/InitialisationFailure.h"
+#include "component/MissingInput.h"
 #include "component/ParameterDeclaration.h"
 #include "globals/GlobalImageStore.h"
 #include "image/AbstractImage.h"

@@ -301,6 +301,16 @@ TEST_F(OneInputOneOutputTest, ARecordWithoutTheInputIsRefused) {
                        "Input not found." + ProcessLine);
   EXPECT_FALSE(record->hasOutcome());
   EXPECT_EQ(OperatorLog::get().operateCalls, 0);
+
+  // The component says what it looked for, so that a host can say why; a record that has its
+  // input clears it.
+  ASSERT_NE(byTag->getMissingInput(), nullptr);
+  EXPECT_EQ(byTag->getMissingInput()->tag, "Missing");
+  EXPECT_EQ(byTag->getMissingInput()->test, "");
+  ASSERT_NE(byPosition->getMissingInput(), nullptr);
+  EXPECT_EQ(byPosition->getMissingInput()->tag, "");
+  byPosition->onProcessOneInputOneOutput(run.context(), makeRecord(false));
+  EXPECT_EQ(byPosition->getMissingInput(), nullptr);
 }
 
 TEST_F(OneInputOneOutputTest, WithoutAnOperatorTheCallRaises) {

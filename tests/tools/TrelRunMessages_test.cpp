@@ -152,5 +152,33 @@ TEST_F(TrelRunMessages, AMisspeltOrRepeatedParameterGetsAWarningThatSaysWhatToDo
   }
 }
 
+TEST_F(TrelRunMessages, InputNotFoundSaysWhatWasLookedForAndWhatTheRecordHas) {
+  const std::string record = scan + "+" + tools::SampleImages + "/scan2.pgm";
+  const struct {
+    const char* what;
+    std::vector<std::string> params;
+    std::string why;
+  } cases[] = {
+      {"a tag",
+       {"Input Image Tag=nothere"},
+       "no node of the record has the ImageTag \"nothere\" (\"Input Image Tag\"); the record's "
+       "tags are \"scan1\" and \"scan2\"; give one of them as --param \"Input Image Tag=...\""},
+      {"a test",
+       {"Input Image Test=exists(Colour)"},
+       "no node of the record passes the test \"exists(Colour)\" (\"Input Image Test\"); the "
+       "record's tags are \"scan1\" and \"scan2\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> args = {"--quiet"};
+    for (const std::string& param : c.params) args.insert(args.end(), {"--param", param});
+    args.push_back(record);
+    const ToolResult result = run(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "trel-run: record 0 (" + record + "): Input not found.\n  why: " + c.why + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace trel::test
