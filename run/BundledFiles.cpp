@@ -40,27 +40,32 @@ std::string under(const std::filesystem::path& base, const char* relative) {
 
 }  // namespace
 
-BundledFiles findBundledFiles() {
-  const std::filesystem::path base = executableDirectory();
+BundledFiles findBundledFilesFrom(const std::vector<std::filesystem::path>& toolDirectories) {
   std::string looked;
-  for (const Layout& layout : kLayouts) {
-    const std::string imaging = under(base, layout.imagingLibrary);
-    if (!std::filesystem::exists(imaging)) {
-      looked += (looked.empty() ? "" : ", ") + imaging;
-      continue;
+  for (const std::filesystem::path& base : toolDirectories) {
+    for (const Layout& layout : kLayouts) {
+      const std::string imaging = under(base, layout.imagingLibrary);
+      if (!std::filesystem::exists(imaging)) {
+        looked += (looked.empty() ? "" : ", ") + imaging;
+        continue;
+      }
+      BundledFiles files;
+      files.imagingLibrary = imaging;
+      for (const char* plugin : {layout.operatorsModule, layout.componentsModule}) {
+        if (*plugin != 0) files.plugins.push_back(under(base, plugin));
+      }
+      const std::filesystem::path config = under(base, layout.configDirectory);
+      files.masterConfig = (config / "master.cfg").string();
+      files.libraryConfig = (config / "operators.cfg").string();
+      files.systemPluginFolder = under(base, layout.systemPluginDirectory);
+      return files;
     }
-    BundledFiles files;
-    files.imagingLibrary = imaging;
-    for (const char* plugin : {layout.operatorsModule, layout.componentsModule}) {
-      if (*plugin != 0) files.plugins.push_back(under(base, plugin));
-    }
-    const std::filesystem::path config = under(base, layout.configDirectory);
-    files.masterConfig = (config / "master.cfg").string();
-    files.libraryConfig = (config / "operators.cfg").string();
-    files.systemPluginFolder = under(base, layout.systemPluginDirectory);
-    return files;
   }
   throw InputError("cannot find the imaging library; looked for " + looked);
+}
+
+BundledFiles findBundledFiles() {
+  return findBundledFilesFrom({executableDirectory()});
 }
 
 }  // namespace trel::run

@@ -34,7 +34,9 @@ class RecordWorkers {
   /// At most two records per worker are in flight, so memory does not grow with the number of
   /// records. A raising source stops the run after the records handed out before it were
   /// delivered, and its exception goes on.
-  void run(RecordSource& source, const Deliver& deliver) TREL_EXCLUDES(m_mutex);
+  /// `source` is a RecordSource or anything with its `bool next(RecordSpec&)`.
+  template <class Source>
+  void run(Source& source, const Deliver& deliver) TREL_EXCLUDES(m_mutex);
   /// From any thread: the run takes no more records, drops those no worker has started, and
   /// returns once the records in flight are delivered.
   void interrupt() TREL_EXCLUDES(m_mutex);
@@ -152,7 +154,8 @@ void RecordWorkers<Result>::interrupt() {
 }
 
 template <class Result>
-void RecordWorkers<Result>::run(RecordSource& source, const Deliver& deliver) {
+template <class Source>
+void RecordWorkers<Result>::run(Source& source, const Deliver& deliver) {
   const std::size_t window = 2 * m_threads.size();
   MutexLock lock(m_mutex);
   m_deliver = &deliver;

@@ -29,7 +29,7 @@
 #include "tools/common/FactoryProbe.h"
 #include "tools/common/HostOptions.h"
 #include "tools/common/ToolMain.h"
-#include "tools/trel-inspect/ConfiguredLibraries.h"
+#include "tools/common/ConfiguredLibraries.h"
 #include "tools/trel-inspect/InspectReport.h"
 
 namespace {

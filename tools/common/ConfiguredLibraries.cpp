@@ -1,5 +1,5 @@
 // Following the configuration from the master file to the library factories.
-#include "tools/trel-inspect/ConfiguredLibraries.h"
+#include "tools/common/ConfiguredLibraries.h"
 
 #include "operator/ConfigFileScan.h"
 

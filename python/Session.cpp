@@ -1,0 +1,224 @@
+// The session's operations.
+#include "python/Session.h"
+
+#include <filesystem>
+
+#include "host/classes/Class.h"
+#include "python/ModuleFiles.h"
+#include "python/PythonTrees.h"
+#include "run/ClosestNames.h"
+#include "run/ComponentParameters.h"
+#include "run/InputError.h"
+#include "run/RequiredParameters.h"
+#include "run/WorkerCount.h"
+#include "tools/common/ClassKinds.h"
+#include "tools/common/ConfiguredLibraries.h"
+
+namespace py = pybind11;
+
+namespace trel::python {
+
+namespace {
+
+/// Warns, as trel-run warns on standard error, about what the parameters do that may not be
+/// meant; a ParameterWarning each.
+void warnAboutParameters(const std::string& component,
+                         const std::vector<ParameterDeclaration>& declared,
+                         const std::vector<run::Assignment>& parameters) {
+  const py::object category = py::module_::import("trel").attr("ParameterWarning");
+  for (const std::string& warning : run::parameterWarnings(component, declared, parameters)) {
+    if (PyErr_WarnEx(category.ptr(), warning.c_str(), 2) != 0) throw py::error_already_set();
+  }
+}
+
+/// The required parameters that can be supplied safely are added; those only the user can give
+/// raise, each named with what it accepts.
+void completeParameters(const std::string& component,
+                        const std::vector<ParameterDeclaration>& declared,
+                        const std::vector<run::Assignment>& globals,
+                        std::vector<run::Assignment>& parameters) {
+  const run::RequiredParameters required =
+      run::checkRequiredParameters(declared, parameters, run::configuredLibraryNames(globals));
+  for (const run::SuppliedParameter& supplied : required.supplied) {
+    parameters.emplace_back(supplied.name, supplied.value);
+  }
+  std::string missing;
+  for (const run::MissingParameter& parameter : required.missing) {
+    missing += (missing.empty() ? "" : "; ") + component + " needs the parameter \"" +
+               parameter.name + "\"" +
+               (parameter.accepts.empty() ? "" : " (accepts: " + parameter.accepts + ")");
+  }
+  if (!missing.empty()) throw run::InputError(missing + "; give it in parameters={...}");
+}
+
+py::dict classesByKind(const std::vector<std::string>& names) {
+  py::dict classes;
+  for (const std::string& name : names) {
+    const py::str kind(tools::kindOfClass(name));
+    if (!classes.contains(kind)) classes[kind] = py::list();
+    classes[kind].cast<py::list>().append(name);
+  }
+  return classes;
+}
+
+const std::vector<std::string>& classesOf(const SessionHost& host, const std::string& path) {
+  static const std::vector<std::string> kNone;
+  for (const auto& [library, classes] : host.classesByLibrary()) {
+    if (library == path) return classes;
+  }
+  return kNone;
+}
+
+}  // namespace
+
+Session::Session(const run::HostOptions& options)
+    : m_host(std::make_shared<SessionHost>(options, findModuleBundledFiles())) {}
+
+const Host& Session::sharedHost() const {
+  if (!m_host) throw run::InputError("the session is closed; open a new trel.Session()");
+  return m_host;
+}
+
+py::list Session::modules() const {
+  py::list modules;
+  for (const run::LoadedLibrary& library : host().plugins().libraries()) {
+    py::dict entry;
+    entry["path"] = library.path;
+    entry["loaded"] = library.loaded;
+    entry["identifier"] = library.identifier;
+    entry["error"] = library.error.empty() ? py::object(py::none()) : py::str(library.error);
+    entry["classes"] = classesByKind(classesOf(host(), library.path));
+    modules.append(entry);
+  }
+  return modules;
+}
+
+py::object Session::classes(const std::optional<std::string>& kind) const {
+  std::vector<std::string> names;
+  for (const auto& [library, classes] : host().classesByLibrary()) {
+    names.insert(names.end(), classes.begin(), classes.end());
+  }
+  py::dict byKind = classesByKind(names);
+  if (!kind) return byKind;
+  return byKind.contains(*kind) ? py::object(byKind[py::str(*kind)]) : py::object(py::list());
+}
+
+py::list Session::operatorLibraries() const {
+  py::list libraries;
+  for (const tools::ConfiguredLibrary& library : tools::configuredLibraries(host().globals())) {
+    if (!library.hasLibrary) continue;
+    py::dict entry;
+    entry["name"] = library.libraryName;
+    entry["factory"] = library.factoryClass;
+    entry["file"] = library.libraryFile;
+    entry["line"] = library.line;
+    entry["registered"] = library.registered;
+    entry["description"] = library.facts.description;
+    entry["operations"] = py::cast(library.facts.operations);
+    libraries.append(entry);
+  }
+  return libraries;
+}
+
+py::list Session::parameters(const std::string& className) const {
+  host();
+  if (Class::find(className.c_str()) == nullptr) {
+    throw run::InputError(run::notRegisteredMessage(className));
+  }
+  const auto declared = run::declaredParameters(className);
+  if (!declared) throw run::InputError("\"" + className + "\" is not an imaging component");
+  py::list parameters;
+  for (const ParameterDeclaration& parameter : *declared) {
+    py::dict entry;
+    entry["name"] = parameter.name;
+    entry["kind"] = parameter.kind;
+    entry["default"] = parameter.defaultValue;
+    entry["accepts"] = parameter.acceptedValues;
+    entry["description"] = parameter.description;
+    entry["required"] = parameter.required;
+    entry["alternative"] = parameter.alternative;
+    parameters.append(entry);
+  }
+  return parameters;
+}
+
+py::dict Session::globals() const {
+  py::dict globals;
+  for (const auto& [name, value] : host().globals()) globals[py::str(name)] = value;
+  return globals;
+}
+
+ImageHandle Session::image(const py::array& array, const ArrayImageOptions& options) const {
+  const Ptr<raster::RasterImage> image = imageFromArray(array, options);
+  return ImageHandle{sharedHost(), image, Ptr<iNode>(image.get())};
+}
+
+RecordHandle recordOfFiles(const Host& host, const std::vector<std::string>& files,
+                           bool rootImage) {
+  if (files.empty()) throw std::invalid_argument("a record needs at least one image file");
+  if (rootImage && files.size() != 1) {
+    throw std::invalid_argument("a record whose root is its image has one file, not " +
+                                std::to_string(files.size()));
+  }
+  return RecordHandle{host, {}, files, rootImage};
+}
+
+RecordHandle recordOfTree(const Host& host, py::handle tree) {
+  return RecordHandle{host, treeFromPython(tree), {}, false};
+}
+
+RecordHandle recordOf(const Host& host, py::handle item) {
+  if (py::isinstance<RecordHandle>(item)) return item.cast<RecordHandle>();
+  const py::object path = py::module_::import("os").attr("PathLike");
+  if (py::isinstance<py::str>(item) || py::isinstance(item, path)) {
+    return recordOfFiles(host, {py::str(item).cast<std::string>()}, false);
+  }
+  if (py::isinstance<py::list>(item) || py::isinstance<py::tuple>(item)) {
+    std::vector<std::string> files;
+    for (py::handle file : item) {
+      if (!py::isinstance<py::str>(file) && !py::isinstance(file, path)) {
+        throw std::invalid_argument("a record given as a list is a list of image file paths");
+      }
+      files.push_back(py::str(file).cast<std::string>());
+    }
+    return recordOfFiles(host, files, false);
+  }
+  if (py::isinstance<py::array>(item) || py::isinstance<ImageHandle>(item)) {
+    py::dict tree;
+    tree["name"] = "Record";
+    tree["children"] = py::make_tuple(item);
+    return recordOfTree(host, tree);
+  }
+  if (py::isinstance<py::dict>(item)) return recordOfTree(host, item);
+  throw std::invalid_argument(
+      "a record is a trel.Record, an image file path, a list of paths, an ndarray, a trel.Image "
+      "or a tree dict, not " +
+      py::str(py::type::of(item)).cast<std::string>());
+}
+
+std::unique_ptr<RecordBatch> Session::start(RunRequest request, py::handle records,
+                                            std::optional<std::size_t> count) const {
+  const Host& shared = sharedHost();
+  if (Class::find(request.component.c_str()) == nullptr) {
+    throw run::InputError(run::notRegisteredMessage(request.component));
+  }
+  if (const auto declared = run::declaredParameters(request.component)) {
+    completeParameters(request.component, *declared, shared->globals(), request.parameters);
+    warnAboutParameters(request.component, *declared, request.parameters);
+  }
+  BatchSettings settings;
+  settings.component = request.component;
+  settings.parameters = request.parameters;
+  settings.globalImages = request.globalImages;
+  settings.workers = run::workersFor(run::requestedWorkers(std::to_string(request.jobs)), count);
+  return std::make_unique<RecordBatch>(
+      shared, settings, py::iter(records),
+      [shared](py::handle item) { return recordOf(shared, item); });
+}
+
+std::map<std::string, long> Session::close() {
+  m_host.reset();
+  return liveLeakDetectors();
+}
+
+}  // namespace trel::python
