@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "python/SessionHost.h"
 #include "raster/RasterImage.h"
 #include "run/Pipeline.h"
+#include "run/StageSpec.h"
 
 namespace trel::python {
 
@@ -40,6 +42,8 @@ struct ResultHandle {
   Host host;
   std::size_t index = 0;
   std::string source;
+  /// The stages the outcome's stage entries point into, kept as long as the result.
+  std::shared_ptr<const std::vector<run::StageSpec>> stages;
   run::RecordOutcome outcome;
 
   /// Not raised, and the component said the operator succeeded (outcome 1), as trel-run counts

@@ -91,9 +91,68 @@ struct BatchHandle {
   std::unique_ptr<RecordBatch> batch;
 };
 
-trel::python::RunRequest request(const std::string& component, py::handle parameters,
+/// One stage: a class name, a (class, parameters) pair, or a dict of "component" and optional
+/// "parameters" and "name".
+trel::run::StageSpec stageOf(py::handle stage, std::size_t index) {
+  if (py::isinstance<py::str>(stage)) return {"", stage.cast<std::string>(), {}};
+  if (py::isinstance<py::tuple>(stage) && py::len(stage) == 2) {
+    const py::tuple pair = stage.cast<py::tuple>();
+    return {"", pair[0].cast<std::string>(), assignmentsOf(pair[1])};
+  }
+  if (py::isinstance<py::dict>(stage)) {
+    const py::dict spec = stage.cast<py::dict>();
+    for (const auto& [key, value] : spec) {
+      const std::string name = py::str(key).cast<std::string>();
+      if (name != "component" && name != "parameters" && name != "name") {
+        throw std::invalid_argument("stage " + std::to_string(index + 1) + " has no key \"" + name +
+                                    "\"; its keys are component, parameters and name");
+      }
+    }
+    if (!spec.contains("component")) {
+      throw std::invalid_argument("stage " + std::to_string(index + 1) +
+                                  " needs a \"component\": the class name of its component");
+    }
+    return {spec.contains("name") ? spec["name"].cast<std::string>() : "",
+            spec["component"].cast<std::string>(),
+            spec.contains("parameters") ? assignmentsOf(spec["parameters"])
+                                        : std::vector<trel::run::Assignment>{}};
+  }
+  throw std::invalid_argument("stage " + std::to_string(index + 1) +
+                              " is a class name, a (class, parameters) pair or a dict, not " +
+                              py::str(py::type::of(stage)).cast<std::string>());
+}
+
+/// A component's class name with `parameters`, or a list of stages, each with its own.
+trel::python::RunRequest request(py::handle component, py::handle parameters,
                                  const std::vector<std::string>& globalImages, std::size_t jobs) {
-  return trel::python::RunRequest{component, assignmentsOf(parameters), globalImages, jobs};
+  trel::python::RunRequest request{{}, globalImages, jobs};
+  if (py::isinstance<py::str>(component)) {
+    request.stages.push_back({"", component.cast<std::string>(), assignmentsOf(parameters)});
+    return request;
+  }
+  if (!parameters.is_none()) {
+    throw std::invalid_argument(
+        "parameters= belongs to a single component; give each stage's parameters with it");
+  }
+  for (py::handle stage : component)
+    request.stages.push_back(stageOf(stage, request.stages.size()));
+  return request;
+}
+
+py::list stagesOf(const ResultHandle& result) {
+  py::list stages;
+  for (const trel::run::StageOutcome& stage : result.outcome.stages) {
+    py::dict entry;
+    entry["index"] = stage.index;
+    entry["name"] = stage.stage->name;
+    entry["component"] = stage.stage->component;
+    entry["ran"] = stage.ran;
+    entry["outcome"] = stage.told ? py::object(py::int_(stage.outcome)) : py::object(py::none());
+    entry["error"] = stage.raised ? py::object(py::str(stage.error)) : py::object(py::none());
+    entry["ok"] = stage.succeeded();
+    stages.append(entry);
+  }
+  return stages;
 }
 
 void bindExceptions(py::module_& m) {
@@ -185,6 +244,8 @@ void bindResult(py::module_& m) {
       .def_readonly("index", &ResultHandle::index)
       .def_readonly("source", &ResultHandle::source)
       .def_property_readonly("ok", &ResultHandle::succeeded)
+      .def_property_readonly("stages", &stagesOf,
+                             "What each stage did: ran, outcome, error, ok, in the stages' order.")
       .def_property_readonly("outcome",
                              [](const ResultHandle& self) -> py::object {
                                const trel::DataRecord* record = self.outcome.record.get();
@@ -319,8 +380,8 @@ void bindSession(py::module_& m) {
           py::arg("tree"))
       .def(
           "run",
-          [](const Session& self, const std::string& component, py::handle record,
-             py::handle parameters, py::handle globalImages) {
+          [](const Session& self, py::handle component, py::handle record, py::handle parameters,
+             py::handle globalImages) {
             const std::unique_ptr<RecordBatch> batch =
                 self.start(request(component, parameters, pathsOf(globalImages), 1),
                            py::make_tuple(record), 1);
@@ -333,8 +394,8 @@ void bindSession(py::module_& m) {
           py::arg("parameters") = py::none(), py::arg("global_images") = py::tuple())
       .def(
           "map",
-          [](const Session& self, const std::string& component, py::handle records,
-             py::handle parameters, std::size_t jobs, py::handle globalImages) {
+          [](const Session& self, py::handle component, py::handle records, py::handle parameters,
+             std::size_t jobs, py::handle globalImages) {
             std::optional<std::size_t> count;
             if (py::hasattr(records, "__len__")) count = py::len(records);
             return BatchHandle{self.start(

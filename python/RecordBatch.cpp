@@ -30,6 +30,7 @@ RecordBatch::RecordBatch(Host host, const BatchSettings& settings, py::iterator 
     : m_host(std::move(host)),
       m_records(std::move(records)),
       m_makeRecord(std::move(makeRecord)),
+      m_stages(std::make_shared<const std::vector<run::StageSpec>>(settings.stages)),
       m_readyLimit(2 * settings.workers) {
   {
     const py::gil_scoped_release unlocked;
@@ -49,7 +50,7 @@ RecordBatch::~RecordBatch() {
 
 void RecordBatch::startPipelines(const BatchSettings& settings) {
   for (std::size_t worker = 0; worker < settings.workers; ++worker) {
-    m_pipelines.push_back(std::make_unique<run::Pipeline>(m_host->globals(), settings.parameters));
+    m_pipelines.push_back(std::make_unique<run::Pipeline>(m_host->globals(), settings.stages));
     if (worker == 0) {
       for (const std::string& image : settings.globalImages) m_pipelines[0]->addGlobalImage(image);
     } else {
@@ -57,15 +58,24 @@ void RecordBatch::startPipelines(const BatchSettings& settings) {
     }
   }
   for (const auto& pipeline : m_pipelines) {
+    const auto stagePrefix = [&] {
+      const std::optional<std::size_t> stage = pipeline->failedStage();
+      return stage ? run::stagePrefix(pipeline->stages(), *stage) : std::string();
+    };
     try {
-      pipeline->initialize(settings.component);
+      pipeline->initialize();
     } catch (const Exception& e) {
       std::vector<std::string> why;
       if (const InitialisationFailure* failure = pipeline->initialisationFailure()) {
         why = tools::diagnoseInitialisation(*failure, factoryReading());
       }
+      const std::string prefix = stagePrefix();
       finalizeAll();
-      throw InitialisationFailed(e.cause(), why);
+      throw InitialisationFailed(prefix + e.cause(), why);
+    } catch (const run::InputError& e) {
+      const std::string prefix = stagePrefix();
+      finalizeAll();
+      throw run::InputError(prefix + e.what());
     } catch (...) {
       finalizeAll();
       throw;
@@ -101,9 +111,11 @@ ResultHandle RecordBatch::work(std::size_t worker, const run::RecordSpec& spec) 
     record.emplace(std::move(found->second));
     m_pending.erase(found);
   }
-  ResultHandle result{m_host, spec.index, spec.source, {}};
+  ResultHandle result{m_host, spec.index, spec.source, m_stages, {}};
   result.outcome = m_pipelines[worker]->process([&] { return record->build(); },
                                                 [](const DataRecord&, run::RecordOutcome&) {});
+  // The pipeline's own specs go with the batch; the result's stay as long as it does.
+  for (run::StageOutcome& stage : result.outcome.stages) stage.stage = &(*m_stages)[stage.index];
   return result;
 }
 
@@ -148,7 +160,11 @@ std::string RecordBatch::finalizeAll() {
     try {
       pipeline->finalize();
     } catch (const std::exception& e) {
-      if (problem.empty()) problem = std::string("finalising the component: ") + e.what();
+      const std::optional<std::size_t> stage = pipeline->failedStage();
+      if (problem.empty()) {
+        problem = (stage ? run::stagePrefix(pipeline->stages(), *stage) : std::string()) +
+                  "finalising the component: " + e.what();
+      }
     }
   }
   return problem;

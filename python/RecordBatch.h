@@ -1,6 +1,6 @@
-// Records run by one component on worker threads (the run library's RecordWorkers, one pipeline
-// each), their results handed to Python in record order as they come. Python holds the global
-// lock only to take the next record from its iterable and to take a result; the records run
+// Records run through a pipeline of stages on worker threads (the run library's RecordWorkers, one
+// pipeline each), their results handed to Python in record order as they come. Python holds the
+// global lock only to take the next record from its iterable and to take a result; the records run
 // without it. An interrupt (KeyboardInterrupt) while Python waits for a result takes no more
 // records, lets those in flight finish and finalises the components.
 #pragma once
@@ -24,18 +24,20 @@
 #include "run/Pipeline.h"
 #include "run/RecordSource.h"
 #include "run/RecordWorkers.h"
+#include "run/StageSpec.h"
 
 namespace trel::python {
 
 struct BatchSettings {
-  std::string component;
-  std::vector<run::Assignment> parameters;
+  /// Checked, with the parameters the host supplies added.
+  std::vector<run::StageSpec> stages;
   /// Image files read into every pipeline's globals before the component initialises.
   std::vector<std::string> globalImages;
   std::size_t workers = 1;
 };
 
-/// A component's initialisation failed: its message and the lines that say why.
+/// A stage's component did not initialise: its message (after the stage's label in a pipeline of
+/// several stages) and the lines that say why.
 struct InitialisationFailed : std::runtime_error {
   InitialisationFailed(const std::string& message, std::vector<std::string> why);
   std::vector<std::string> why;
@@ -81,6 +83,7 @@ class RecordBatch {
   Host m_host;
   pybind11::iterator m_records;
   RecordMaker m_makeRecord;
+  std::shared_ptr<const std::vector<run::StageSpec>> m_stages;
   std::vector<std::unique_ptr<run::Pipeline>> m_pipelines;
   std::size_t m_nextIndex = 0;
 

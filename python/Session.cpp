@@ -10,6 +10,7 @@
 #include "run/ComponentParameters.h"
 #include "run/InputError.h"
 #include "run/RequiredParameters.h"
+#include "run/StageChecks.h"
 #include "run/WorkerCount.h"
 #include "tools/common/ClassKinds.h"
 #include "tools/common/ConfiguredLibraries.h"
@@ -20,35 +21,31 @@ namespace trel::python {
 
 namespace {
 
-/// Warns, as trel-run warns on standard error, about what the parameters do that may not be
-/// meant; a ParameterWarning each.
-void warnAboutParameters(const std::string& component,
-                         const std::vector<ParameterDeclaration>& declared,
-                         const std::vector<run::Assignment>& parameters) {
+/// Raises for the first stage that cannot start, and warns (a ParameterWarning each) about what
+/// the stages' parameters do that may not be meant, as trel-run says them on standard error.
+void reportStageChecks(const std::vector<run::StageSpec>& stages,
+                       const std::vector<run::StageCheck>& checks) {
+  for (const run::StageCheck& check : checks) {
+    const std::string stage = run::stagePrefix(stages, check.index);
+    if (!check.classProblem.empty()) throw run::InputError(stage + check.classProblem);
+    std::string missing;
+    for (const run::MissingParameter& parameter : check.required.missing) {
+      missing += (missing.empty() ? "" : "; ") + stage + stages[check.index].component +
+                 " needs the parameter \"" + parameter.name + "\"" +
+                 (parameter.accepts.empty() ? "" : " (accepts: " + parameter.accepts + ")");
+    }
+    if (!missing.empty()) {
+      throw run::InputError(missing + "; give it in " +
+                            (stages.size() == 1 ? "parameters={...}" : "the stage's parameters"));
+    }
+  }
   const py::object category = py::module_::import("trel").attr("ParameterWarning");
-  for (const std::string& warning : run::parameterWarnings(component, declared, parameters)) {
-    if (PyErr_WarnEx(category.ptr(), warning.c_str(), 2) != 0) throw py::error_already_set();
+  for (const run::StageCheck& check : checks) {
+    for (const std::string& warning : check.warnings) {
+      const std::string text = run::stagePrefix(stages, check.index) + warning;
+      if (PyErr_WarnEx(category.ptr(), text.c_str(), 2) != 0) throw py::error_already_set();
+    }
   }
-}
-
-/// The required parameters that can be supplied safely are added; those only the user can give
-/// raise, each named with what it accepts.
-void completeParameters(const std::string& component,
-                        const std::vector<ParameterDeclaration>& declared,
-                        const std::vector<run::Assignment>& globals,
-                        std::vector<run::Assignment>& parameters) {
-  const run::RequiredParameters required =
-      run::checkRequiredParameters(declared, parameters, run::configuredLibraryNames(globals));
-  for (const run::SuppliedParameter& supplied : required.supplied) {
-    parameters.emplace_back(supplied.name, supplied.value);
-  }
-  std::string missing;
-  for (const run::MissingParameter& parameter : required.missing) {
-    missing += (missing.empty() ? "" : "; ") + component + " needs the parameter \"" +
-               parameter.name + "\"" +
-               (parameter.accepts.empty() ? "" : " (accepts: " + parameter.accepts + ")");
-  }
-  if (!missing.empty()) throw run::InputError(missing + "; give it in parameters={...}");
 }
 
 py::dict classesByKind(const std::vector<std::string>& names) {
@@ -199,16 +196,13 @@ RecordHandle recordOf(const Host& host, py::handle item) {
 std::unique_ptr<RecordBatch> Session::start(RunRequest request, py::handle records,
                                             std::optional<std::size_t> count) const {
   const Host& shared = sharedHost();
-  if (Class::find(request.component.c_str()) == nullptr) {
-    throw run::InputError(run::notRegisteredMessage(request.component));
-  }
-  if (const auto declared = run::declaredParameters(request.component)) {
-    completeParameters(request.component, *declared, shared->globals(), request.parameters);
-    warnAboutParameters(request.component, *declared, request.parameters);
-  }
+  if (request.stages.empty()) throw std::invalid_argument("a pipeline needs at least one stage");
+  const std::vector<run::StageCheck> checks = run::checkStages(
+      request.stages, run::configuredLibraryNames(shared->globals()), std::nullopt);
+  reportStageChecks(request.stages, checks);
+  run::addSuppliedParameters(request.stages, checks);
   BatchSettings settings;
-  settings.component = request.component;
-  settings.parameters = request.parameters;
+  settings.stages = std::move(request.stages);
   settings.globalImages = request.globalImages;
   settings.workers = run::workersFor(run::requestedWorkers(std::to_string(request.jobs)), count);
   return std::make_unique<RecordBatch>(

@@ -16,12 +16,12 @@
 #include "python/Handles.h"
 #include "python/RecordBatch.h"
 #include "run/HostSetup.h"
+#include "run/StageSpec.h"
 
 namespace trel::python {
 
 struct RunRequest {
-  std::string component;
-  std::vector<run::Assignment> parameters;
+  std::vector<run::StageSpec> stages;
   std::vector<std::string> globalImages;
   /// 0 for the processors the process may use.
   std::size_t jobs = 1;
@@ -50,8 +50,9 @@ class Session {
 
   ImageHandle image(const pybind11::array& array, const ArrayImageOptions& options) const;
 
-  /// Checks the component and its parameters as trel-run does (adding the required ones that
-  /// can be supplied safely, warning about those that may not be meant) and starts the batch.
+  /// Checks the stages as trel-run does (each class is a component, the required parameters
+  /// that can be supplied safely are added, those only the user can give raise, and what may
+  /// not be meant is warned about) and starts the batch.
   std::unique_ptr<RecordBatch> start(RunRequest request, pybind11::handle records,
                                      std::optional<std::size_t> count) const;
 
