@@ -93,23 +93,18 @@ std::string TiffPixels::placeOfBlock(std::uint32_t block, std::uint32_t blocks) 
          " of " + std::to_string(blocks) + " on page " + std::to_string(m_pageNumber);
 }
 
-// libtiff fills the offsets and byte counts a short array lacks with 0, and reads whatever an
-// offset points at: the header would become pixels. (Data past the end of the file libtiff
-// refuses itself; a byte count it recomputed may reach past the end with the pixels inside.)
+// libtiff fills the offsets a short array lacks with 0, and reads whatever an offset points at:
+// the header would become pixels. Byte counts it checks itself: 0 for a compressed strip, or a
+// strip past the end of the file, it refuses; uncompressed strips it reads by their rows.
 void TiffPixels::checkBlocks() const {
   const bool tiled = TIFFIsTiled(tiff()) != 0;
   const std::uint32_t blocks = tiled ? TIFFNumberOfTiles(tiff()) : TIFFNumberOfStrips(tiff());
   const std::uint64_t headerBytes = TIFFIsBigTIFF(tiff()) ? 16 : 8;
   for (std::uint32_t block = 0; block < blocks; ++block) {
     const std::uint64_t offset = TIFFGetStrileOffset(tiff(), block);
-    const std::uint64_t count = TIFFGetStrileByteCount(tiff(), block);
     if (offset < headerBytes) {
       damaged(placeOfBlock(block, blocks) + " starts at byte " + std::to_string(offset) +
               ", inside the file's header: its offset is missing or damaged");
-    }
-    if (count == 0) {
-      damaged(placeOfBlock(block, blocks) +
-              " holds no bytes: its byte count is missing or damaged");
     }
   }
 }

@@ -152,8 +152,7 @@ TEST(TiffDamage, DamagedFilesAreRefusedWhateverTheCompression) {
       {"the file cut in the first strip", fileCutInTheFirstStrip, false, header + "*"},
       {"a strip offset short", stripOffsetsOneShort, false,
        header + "strip 4 of 4 on page 1 starts at byte 0" + inTheHeader},
-      {"a strip byte count short", stripByteCountsOneShort, false,
-       header + "strip 4 of 4 on page 1 holds no bytes: its byte count is missing or damaged"},
+      {"a strip byte count short", stripByteCountsOneShort, false, header + "*"},
       {"the first strip offset 0", firstStripOffsetZero, false,
        header + "strip 1 of 4 on page 1 starts at byte 0" + inTheHeader},
       {"a tile offset short", tileOffsetsOneShort, true,
@@ -167,8 +166,11 @@ TEST(TiffDamage, DamagedFilesAreRefusedWhateverTheCompression) {
       if (damage.tiled && isFax(compression.tag)) continue;
       // Before its strips libtiff cannot write the JPEG tables the directory holds.
       if (damage.damage == fileCutInTheFirstStrip && compression.tag == COMPRESSION_JPEG) continue;
-      // libtiff mends the byte counts of uncompressed strips (a harmless case below).
-      if (damage.damage == firstStripCutToAThird && compression.tag == COMPRESSION_NONE) continue;
+      // libtiff reads uncompressed strips by their rows, whatever their byte counts say (the
+      // harmless cases below).
+      const bool byteCountDamage =
+          damage.damage == firstStripCutToAThird || damage.damage == stripByteCountsOneShort;
+      if (byteCountDamage && compression.tag == COMPRESSION_NONE) continue;
       SCOPED_TRACE(std::string(damage.name) + ", " + compression.name);
       const std::string path =
           directory.write("damaged.tif", damage.damage(layoutOf(compression.tag, damage.tiled)));
@@ -193,6 +195,8 @@ TEST(TiffDamage, WarningsThatMeanNoDamageLeaveThePixelsRight) {
        }()},
       {"an uncompressed strip of several with its byte count too small",
        firstStripCutToAThird(layoutOf(COMPRESSION_NONE))},
+      {"uncompressed strips with a byte count short",
+       stripByteCountsOneShort(layoutOf(COMPRESSION_NONE))},
       {"a tag libtiff does not know",
        [&] {
          std::string bytes = writeTiffBytes({layoutOf(COMPRESSION_LZW)});
