@@ -194,6 +194,12 @@ TEST(PngFile, BrokenFilesAreRefusedWithTheFileNamed) {
       {"rows missing", pngFile({4, 4, 8, 0}, {bytes({1, 2, 3, 4})}), "broken PNG data: *"},
       {"image data not deflate", header + pngChunk("IDAT", "garbage!") + pngChunk("IEND", ""),
        "broken PNG data: *"},
+      // Every row is whole in the next two; they are refused all the same (docs/image-files.md).
+      {"bytes after the compressed image data",
+       header + pngChunk("IDAT", idatData(rows) + bytes({0, 0, 0, 0})) + pngChunk("IEND", ""),
+       "broken PNG data: IDAT: Extra compressed data"},
+      {"more image data than the rows", pngFile({4, 4, 8, 0}, std::vector<std::string>(5, rows[0])),
+       "broken PNG data: IDAT: Too much image data"},
   };
   TempDirectory directory;
   const std::string path = directory.path("broken.png");
