@@ -11,7 +11,8 @@ namespace trel::raster {
 
 /// The largest width, height or page count a reader accepts.
 inline constexpr std::uint64_t kMaxPictureSide = 65535;
-/// The largest pixel storage, in bytes, a reader allocates for one picture.
+/// The largest pixel storage, in bytes, a reader allocates for one picture, and the largest
+/// buffer a decoder allocates besides it (a strip, the rows of a tile, a JPEG's coefficients).
 inline constexpr std::uint64_t kMaxPictureBytes = std::uint64_t{1} << 28;
 
 /// How the bits of one sample are read.
