@@ -64,7 +64,7 @@ double pageSpacingFrom(TIFF* tiff) {
 class TiffReader {
  public:
   TiffReader(const std::string& path, const HostBytes& bytes)
-      : m_path(path), m_memory(path, bytes.data(), bytes.size()) {
+      : m_path(path), m_bytes(bytes), m_memory(path, bytes.data(), bytes.size()) {
     if (m_memory.tiff() == nullptr) broken("libtiff cannot open it");
   }
 
@@ -114,8 +114,13 @@ class TiffReader {
   /// may come with each: the walk goes no further than that.
   void findPages() {
     const std::size_t pagesAndThumbnails = 2 * kMaxPictureSide;
-    const TiffPageList list = findFullResolutionPages(tiff(), pagesAndThumbnails + 1);
+    const TiffPageList list = findFullResolutionPages(tiff(), m_bytes, pagesAndThumbnails + 1);
     if (m_memory.hasError()) broken("");
+    // A stack without its later pages would be read as a shorter one.
+    if (list.brokenDirectory != 0) {
+      fail("broken TIFF data: directory " + std::to_string(list.brokenDirectory) +
+           " cannot be read whole: the file is cut short or damaged");
+    }
     if (list.pages.empty()) fail("the TIFF file has no full-resolution page");
     if (list.pages.size() > kMaxPictureSide) {
       fail("the TIFF file holds more than " + std::to_string(kMaxPictureSide) +
@@ -155,6 +160,7 @@ class TiffReader {
   }
 
   const std::string& m_path;
+  const HostBytes& m_bytes;
   TiffMemory m_memory;
   std::vector<std::uint64_t> m_pages;
   TiffPage m_first;

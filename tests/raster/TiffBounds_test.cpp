@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstring>
+
 #include "raster/io/ImageFile.h"
 #include "raster/io/TiffMemory.h"
 #include "raster/io/TiffPages.h"
@@ -118,11 +120,13 @@ TEST(TiffBounds, EveryPageOfALongStackIsReachedAfterOneWalk) {
     pages[i].shift = i;
   }
   const std::string bytes = writeTiffBytes(pages);
+  trel::raster::HostBytes stackBytes(bytes.size());
+  std::memcpy(stackBytes.data(), bytes.data(), bytes.size());
   trel::raster::TiffMemory memory("stack.tif", reinterpret_cast<const unsigned char*>(bytes.data()),
                                   bytes.size());
   ASSERT_NE(memory.tiff(), nullptr);
   const trel::raster::TiffPageList list =
-      trel::raster::findFullResolutionPages(memory.tiff(), 5000);
+      trel::raster::findFullResolutionPages(memory.tiff(), stackBytes, 5000);
   ASSERT_TRUE(list.complete);
   ASSERT_EQ(list.pages.size(), pages.size());
   for (std::size_t i = 0; i < list.pages.size(); ++i) {

@@ -175,6 +175,11 @@ class TiffDirectory {
     write32(at + 4, 1);
     write32(at + 8, value);
   }
+  /// Where the first directory ends, after the offset of the next one.
+  std::size_t end() const {
+    const std::size_t directory = read32(4);
+    return directory + 2 + 12 * std::size_t{read16(directory)} + 4;
+  }
   /// Gives the entry of `tag` another tag number (the order of entries is kept).
   void renumber(std::uint16_t tag, std::uint16_t other) { write16(entry(tag), other); }
 

@@ -179,6 +179,30 @@ TEST(TiffDamage, DamagedFilesAreRefusedWhateverTheCompression) {
   }
 }
 
+TEST(TiffDamage, AStackCutShortIsRefusedNotReadAsAShorterOne) {
+  // One strip a page, so that a directory holds all its values itself.
+  TiffLayout page = layoutOf(COMPRESSION_LZW);
+  page.rowsPerStrip = 0;
+  const std::string stack = writeTiffBytes({page, page, page});
+  std::string copy = stack;
+  const std::size_t firstEnd = TiffDirectory(copy).end();
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string problem;
+  } cases[] = {
+      // libtiff itself refuses a next directory beyond the end of the file.
+      {"cut after the first page", stack.substr(0, firstEnd + 10), "broken TIFF data: *"},
+      {"cut in the first page's offset of the next", stack.substr(0, firstEnd - 2),
+       "broken TIFF data: directory 1 cannot be read whole: the file is cut short or damaged"},
+  };
+  TempDirectory directory;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectReadRefused(directory.write("cut.tif", c.bytes), c.problem);
+  }
+}
+
 TEST(TiffDamage, WarningsThatMeanNoDamageLeaveThePixelsRight) {
   TiffLayout oneStrip = layoutOf(COMPRESSION_NONE);
   oneStrip.rowsPerStrip = 0;
