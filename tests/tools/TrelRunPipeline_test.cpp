@@ -245,5 +245,111 @@ TEST_F(TrelRunPipeline, SeparatorsEndStagesButOptionValuesAreNoSeparators) {
   }
 }
 
+TEST_F(TrelRunPipeline, APipelineFileRunsWhatTheCommandLineSays) {
+  const std::string file = directory.write("pipeline.json", R"({
+    "stages": [
+      {"name": "invert", "component": "Example.InvertComponent",
+       "parameters": {"Output Behavior": "Overwrite Input Image"}},
+      {"name": "threshold", "component": "Example.ThresholdComponent",
+       "parameters": {"Threshold Value": "128", "Output Behavior": "Overwrite Input Image"}}
+    ],
+    "globals": {"/test/pipeline/origin": "the file"}
+  })");
+  const auto documentOf = [](const ToolResult& result) {
+    EXPECT_EQ(result.status, 0) << result.err;
+    Json document = Json::parse(result.out);
+    document.erase("leaks");
+    return document;
+  };
+  const Json fromFile = documentOf(run({"--json", "--pipeline", file, scans[0], scans[1]}));
+  const Json fromLine =
+      documentOf(run(joined({{"--stage-name", "invert"},
+                             kInvert,
+                             {"--then", "--stage-name", "threshold"},
+                             kThreshold,
+                             {"--json", "--global", "/test/pipeline/origin=the file"},
+                             {scans[0], scans[1]}})));
+  EXPECT_EQ(fromFile, fromLine);
+  EXPECT_EQ(fromFile.at("globals").at("properties").at("/test/pipeline/origin"), "the file");
+
+  // A --global of the command line wins over the file's.
+  const Json overridden = documentOf(run({"--json", "--pipeline", file, "--global",
+                                          "/test/pipeline/origin=the command line", scans[0]}));
+  EXPECT_EQ(overridden.at("globals").at("properties").at("/test/pipeline/origin"),
+            "the command line");
+
+  const ToolResult mixed = run({"--pipeline", file, "--param", "Threshold Value=3", scans[0]});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.err, "trel-run: --pipeline " + file +
+                           " gives the stages: it takes no --component, --param, --stage-name, "
+                           "--then or !\nTry 'trel-run --help'.\n");
+}
+
+TEST_F(TrelRunPipeline, APipelineFilesMasterIsFoundBesideIt) {
+  const std::string config = tools::SampleImages + "/../config";
+  std::filesystem::create_directory(directory.path("config"));
+  std::filesystem::copy_file(config + "/master.cfg", directory.path("config/master.cfg"));
+  const std::string file =
+      directory.write("pipeline.json", R"({"stages": [{"component": "Example.InvertComponent"}],
+                           "master": "config/master.cfg",
+                           "globals": {"/korvane/imaging/Example_LibraryConfigPath": ")" +
+                                           config + R"(/operators.cfg"}})");
+  const ToolResult result = run({"--json", "--pipeline", file, scans[0]});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Json::parse(result.out)
+                .at("globals")
+                .at("properties")
+                .at("/korvane/imaging/Imaging_MasterFactory_ConfigPath"),
+            directory.path("config/master.cfg"));
+
+  const std::string bundled = config + "/master.cfg";
+  const ToolResult overridden = run({"--json", "--pipeline", file, "--master", bundled, scans[0]});
+  ASSERT_EQ(overridden.status, 0) << overridden.err;
+  EXPECT_EQ(Json::parse(overridden.out)
+                .at("globals")
+                .at("properties")
+                .at("/korvane/imaging/Imaging_MasterFactory_ConfigPath"),
+            bundled);
+}
+
+TEST_F(TrelRunPipeline, TrelInspectDescribesEachStageOfAPipelineFile) {
+  const std::string file = directory.write("pipeline.json", R"({"stages": [
+      {"name": "invert", "component": "Example.InvertComponent",
+       "parameters": {"Output Behavior": "Overwrite Input Image"}},
+      {"component": "Example.ThresholdComponent"}]})");
+  const ToolResult text = runTool(tools::Inspect, {"--pipeline", file});
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out.rfind("stage 1 invert (Example.InvertComponent)\n"
+                           "given:\n"
+                           "  --param \"Output Behavior=Overwrite Input Image\"\n"
+                           "parameters:\n"
+                           "  Implementation (library; required; accepts: Example Operators)\n",
+                           0),
+            0u)
+      << text.out;
+  const std::size_t second = text.out.find("\nstage 2 (Example.ThresholdComponent)\ngiven: none\n");
+  ASSERT_NE(second, std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("  Threshold Value (number; required", second), std::string::npos);
+
+  const ToolResult json = runTool(tools::Inspect, {"--json", "--pipeline", file});
+  EXPECT_EQ(json.status, 0) << json.err;
+  const Json stages = Json::parse(json.out).at("stages");
+  ASSERT_EQ(stages.size(), 2u);
+  EXPECT_EQ(stages[0].at("given"), (Json{{"Output Behavior", "Overwrite Input Image"}}));
+  EXPECT_EQ(stages[1].at("name"), Json());
+  EXPECT_TRUE(stages[1].at("parameters").is_array());
+
+  const std::string unknown =
+      directory.write("unknown.json", R"({"stages": [{"component": "Example.InvertComponent"},
+                                     {"component": "Example.NoSuchComponent"}]})");
+  const ToolResult refused = runTool(tools::Inspect, {"--pipeline", unknown});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err.rfind("trel-inspect: stage 2 (Example.NoSuchComponent): no class is "
+                              "registered as \"Example.NoSuchComponent\"",
+                              0),
+            0u)
+      << refused.err;
+}
+
 }  // namespace
 }  // namespace trel::test

@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -24,7 +25,11 @@
 #include "run/ComponentParameters.h"
 #include "run/HostSetup.h"
 #include "run/Json.h"
+#include "run/PipelineFile.h"
 #include "run/PluginSet.h"
+#include "run/RequiredParameters.h"
+#include "run/StageChecks.h"
+#include "run/StageSpec.h"
 #include "tools/common/ClassKinds.h"
 #include "tools/common/FactoryProbe.h"
 #include "tools/common/HostOptions.h"
@@ -54,6 +59,7 @@ constexpr const char* kName = "trel-inspect";
 std::string usage() {
   return std::string(
              "usage: trel-inspect [--json] [OPTIONS] [LIBRARY...]\n"
+             "       trel-inspect [--json] [OPTIONS] --pipeline FILE\n"
              "\n"
              "Loads the imaging library, the bundled plug-ins and every LIBRARY (as --library)\n"
              "with the host's loader, and reports each library with its identifier or the\n"
@@ -67,6 +73,9 @@ std::string usage() {
              "that class (its kind, its module and, for a component, its parameters) instead.\n"
              "\n"
              "  --json                print the report as one JSON document\n"
+             "  --pipeline FILE       describe each stage of the pipeline file instead: the "
+             "parameters\n"
+             "                        the file gives it and those its class declares\n"
              "  --help                print this text\n"
              "  --version             print the version\n") +
          kHostOptionsUsage +
@@ -80,6 +89,8 @@ struct InspectOptions {
   bool json = false;
   /// CLASS operands: classes to describe instead of the report.
   std::vector<std::string> classNames;
+  /// --pipeline FILE: its stages to describe instead of the report.
+  std::vector<trel::run::StageSpec> stages;
 };
 
 /// An operand without a "/" that names no file is a class name.
@@ -93,6 +104,10 @@ InspectOptions parseOptions(const std::vector<std::string>& args) {
   CommandLine line;
   addHostOptions(line, options.host);
   line.app().add_flag("--json", options.json);
+  std::string pipelineFile;
+  line.app().add_option("--pipeline", pipelineFile)->each([](const std::string& path) {
+    if (path.empty()) throw UsageError("--pipeline needs a file");
+  });
   std::vector<std::string> operands;
   const CLI::Option* operandOption = line.app().add_option("LIBRARY", operands);
   line.parse(args);
@@ -105,6 +120,18 @@ InspectOptions parseOptions(const std::vector<std::string>& args) {
     } else {
       options.host.libraries.push_back(operand);
     }
+  }
+  if (!pipelineFile.empty()) {
+    if (!options.classNames.empty()) {
+      throw UsageError("--pipeline describes the stages of a file; give no CLASS beside it");
+    }
+    trel::run::PipelineFile file = trel::run::readPipelineFile(pipelineFile);
+    options.stages = std::move(file.stages);
+    // As trel-run reads the file, so that the libraries configured are the same.
+    file.globals.insert(file.globals.end(), options.host.globals.begin(),
+                        options.host.globals.end());
+    options.host.globals = std::move(file.globals);
+    if (options.host.master.empty()) options.host.master = file.master;
   }
   return options;
 }
@@ -163,6 +190,56 @@ void printOffered(const Json& offered) {
   }
 }
 
+/// The declarations as JSON; null for a class that is no imaging component.
+Json parametersJson(const std::optional<std::vector<ParameterDeclaration>>& parameters) {
+  if (!parameters) return Json();
+  Json list = Json::array();
+  for (const ParameterDeclaration& p : *parameters) {
+    list.push_back(Json{{"name", p.name},
+                        {"kind", p.kind},
+                        {"default", p.defaultValue},
+                        {"accepts", p.acceptedValues},
+                        {"description", p.description},
+                        {"required", p.required},
+                        {"alternative", p.alternative}});
+  }
+  return list;
+}
+
+/// `trel-inspect --pipeline FILE`: each stage with the parameters the file gives it and those
+/// its class declares; exit status 2 when a stage's class cannot be a component.
+int describeStages(const std::vector<trel::run::StageSpec>& stages,
+                   const std::vector<Assignment>& globals, bool json) {
+  int status = EXIT_DONE;
+  Json list = Json::array();
+  const std::vector<std::string> libraries = trel::run::configuredLibraryNames(globals);
+  for (std::size_t index = 0; index < stages.size(); ++index) {
+    const trel::run::StageSpec& stage = stages[index];
+    const std::string problem = trel::run::componentClassProblem(stage.component);
+    if (!problem.empty()) {
+      printError(kName, trel::run::stageLabel(stage, index) + ": " + problem);
+      status = EXIT_USAGE;
+    }
+    const auto declared = declaredParameters(stage.component);
+    Json given = Json::object();
+    for (const auto& [name, value] : stage.parameters) given[name] = value;
+    list.push_back(Json{{"stage", index + 1},
+                        {"name", stage.name.empty() ? Json() : Json(stage.name)},
+                        {"component", stage.component},
+                        {"given", given},
+                        {"parameters", parametersJson(declared)}});
+    if (json) continue;
+    std::printf("%s%s\n", index == 0 ? "" : "\n", trel::run::stageLabel(stage, index).c_str());
+    std::printf("given:%s\n", stage.parameters.empty() ? " none" : "");
+    for (const auto& [name, value] : stage.parameters) {
+      std::printf("  %s\n", trel::run::paramOption(name, value).c_str());
+    }
+    if (declared) std::printf("parameters:\n%s", parametersText(*declared, libraries).c_str());
+  }
+  if (json) std::fputs(formatJson(Json{{"stages", list}}).c_str(), stdout);
+  return status;
+}
+
 /// `trel-inspect CLASS`: the class's kind, the module that defines it, what an operator library
 /// factory or an operator offers and, for a component, its parameters.
 int describeClass(const std::string& name, const PluginSet& plugins, bool json) {
@@ -181,19 +258,9 @@ int describeClass(const std::string& name, const PluginSet& plugins, bool json) 
   const Json offered = offeredJson(name, kind);
   const auto parameters = declaredParameters(name);
   if (json) {
-    Json list = Json::array();
-    for (const ParameterDeclaration& p : parameters.value_or(std::vector<ParameterDeclaration>())) {
-      list.push_back(Json{{"name", p.name},
-                          {"kind", p.kind},
-                          {"default", p.defaultValue},
-                          {"accepts", p.acceptedValues},
-                          {"description", p.description},
-                          {"required", p.required},
-                          {"alternative", p.alternative}});
-    }
     Json document{{"name", name}, {"kind", kind}, {"module", module}};
     document.update(offered);
-    document["parameters"] = parameters ? list : Json();
+    document["parameters"] = parametersJson(parameters);
     std::fputs(formatJson(document).c_str(), stdout);
     return EXIT_DONE;
   }
@@ -217,6 +284,11 @@ int inspect(const InspectOptions& options) {
       printError(kName, plugins.libraries().back().error);
       status = EXIT_USAGE;
     }
+  }
+  if (!options.stages.empty()) {
+    const int described = describeStages(options.stages, globals, options.json);
+    plugins.unloadAll();
+    return status == EXIT_DONE ? described : status;
   }
   if (!options.classNames.empty()) {
     for (const std::string& name : options.classNames) {

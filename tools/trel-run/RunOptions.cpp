@@ -8,6 +8,7 @@
 
 #include "raster/io/ImageFormats.h"
 #include "run/OutNameTemplate.h"
+#include "run/PipelineFile.h"
 #include "run/WorkerCount.h"
 #include "tools/common/CommandLine.h"
 #include "tools/common/HelpText.h"
@@ -84,6 +85,9 @@ std::string runUsage() {
              "                        their own --component, --param and --stage-name and "
              "process every\n"
              "                        record in turn on one tree (docs/pipelines.md)\n"
+             "  --pipeline FILE       the stages, the globals and the master file from a JSON "
+             "file, which\n"
+             "                        takes the place of the stage options (docs/pipelines.md)\n"
              "  --check               check every stage (its class, its parameters, the image "
              "tags it\n"
              "                        needs) and run no record\n"
@@ -254,6 +258,23 @@ std::vector<trel::run::StageSpec> stagesInOrder(const CLI::App& app, const Stage
   return stages;
 }
 
+/// --pipeline FILE: the file's stages, its globals before those of the command line (so that a
+/// --global given there wins) and its master file unless --master gives one.
+void takePipelineFile(const std::string& path, const StageOptions& stage, RunOptions& options) {
+  for (const CLI::Option* option : {stage.component, stage.parameter, stage.name, stage.then}) {
+    if (option->count() != 0 || options.stages.size() > 1) {
+      throw UsageError("--pipeline " + path +
+                       " gives the stages: it takes no --component, --param, --stage-name, "
+                       "--then or !");
+    }
+  }
+  trel::run::PipelineFile file = trel::run::readPipelineFile(path);
+  options.stages = std::move(file.stages);
+  file.globals.insert(file.globals.end(), options.host.globals.begin(), options.host.globals.end());
+  options.host.globals = std::move(file.globals);
+  if (options.host.master.empty()) options.host.master = file.master;
+}
+
 }  // namespace
 
 RunOptions parseRunOptions(const std::vector<std::string>& args) {
@@ -272,6 +293,8 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
       line.addRepeatable("--stage-name", names)->each(refuseEmpty("--stage-name needs a name"));
   stage.then = app.add_flag("--then");
   app.add_flag("--check", options.check);
+  std::string pipelineFile;
+  app.add_option("--pipeline", pipelineFile)->each(refuseEmpty("--pipeline needs a file"));
   line.addRepeatable("--global-image", options.globalImages);
   app.add_option("--out", options.outDirectory)->each(refuseEmpty("--out needs a directory"));
   std::string outFormat = trel::raster::imageFormatFacts(options.outFormat).choice;
@@ -304,6 +327,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   stage.record = app.add_option("RECORD", operands);
   line.parse(args);
   options.stages = stagesInOrder(app, stage, options.records);
+  if (!pipelineFile.empty()) takePipelineFile(pipelineFile, stage, options);
   options.outFormat = outFormatNamed(outFormat);
   if (outOnly != "all" && outOnly != "new") {
     throw UsageError("--out-only is new or all, not \"" + outOnly + "\"");
