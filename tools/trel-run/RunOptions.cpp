@@ -116,6 +116,14 @@ std::string runUsage() {
          outHelp() +
          std::string(
              "  --json                print one JSON document: records, globals and leaks\n"
+             "  --isolate             run the records in worker processes, one per --jobs "
+             "worker: a plug-in\n"
+             "                        that crashes, aborts or calls exit() fails only its record "
+             "(reported\n"
+             "                        with the signal or the status), and a fresh process takes "
+             "the next\n"
+             "  --record-timeout SECONDS  with --isolate: a record that runs longer fails, its "
+             "process ended\n"
              "  --output FILE         write the report to FILE instead of standard output, "
              "opened only\n"
              "                        once the run has started, each record's report flushed "
@@ -198,6 +206,27 @@ Shard parseShard(const std::string& text) {
     throw UsageError("--shard needs K/N with 0 <= K < N, not \"" + text + "\"");
   }
   return Shard{part, count};
+}
+
+/// --record-timeout SECONDS: a number above 0, and only with --isolate, since only a worker
+/// process can be ended.
+std::chrono::milliseconds recordTimeoutFor(const std::string& text, bool isolate) {
+  double seconds = 0;
+  std::size_t end = 0;
+  try {
+    seconds = std::stod(text, &end);
+  } catch (const std::exception&) {
+    end = 0;
+  }
+  if (end == 0 || end != text.size() || !(seconds > 0) || seconds > 1e6) {
+    throw UsageError("--record-timeout needs a number of seconds above 0, not \"" + text + "\"");
+  }
+  if (!isolate) {
+    throw UsageError(
+        "--record-timeout needs --isolate: only a record in a worker process of its "
+        "own can be ended");
+  }
+  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
 }
 
 std::size_t jobsFor(const std::string& jobs) {
@@ -325,7 +354,13 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   app.add_flag("--strict", options.strict);
   std::vector<std::string> operands;
   stage.record = app.add_option("RECORD", operands);
+  app.add_flag("--isolate", options.isolate);
+  std::optional<std::string> recordTimeout;
+  app.add_option("--record-timeout", recordTimeout);
+  app.add_flag("--serve-records", options.serveRecords)->group("");
   line.parse(args);
+  options.arguments = args;
+  if (recordTimeout) options.recordTimeout = recordTimeoutFor(*recordTimeout, options.isolate);
   options.stages = stagesInOrder(app, stage, options.records);
   if (!pipelineFile.empty()) takePipelineFile(pipelineFile, stage, options);
   options.outFormat = outFormatNamed(outFormat);

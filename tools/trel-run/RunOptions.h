@@ -1,6 +1,8 @@
 // The command line of trel-run.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,14 @@ struct RunOptions {
   run::IndexSelection indexes;
   /// --progress: plain progress lines even when standard error is no terminal.
   bool progressLines = false;
+  /// --isolate: each worker runs its records in a worker process of its own.
+  bool isolate = false;
+  /// --record-timeout SECONDS (with --isolate): a record that takes longer fails.
+  std::optional<std::chrono::milliseconds> recordTimeout;
+  /// The hidden --serve-records: this process is a worker process of an --isolate run.
+  bool serveRecords = false;
+  /// The arguments as given, which a worker process is started with.
+  std::vector<std::string> arguments;
   /// --quiet: no notes on the parameters supplied and no summary line on standard error.
   bool quiet = false;
   /// --verbose: an error on standard error with the lines of every level that wrapped it.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "run/ComponentParameters.h"
 #include "run/ExitGuard.h"
 #include "run/HostSetup.h"
+#include "run/IsolatedWorker.h"
 #include "run/OutFolder.h"
 #include "run/OutNameTemplate.h"
 #include "run/Pipeline.h"
@@ -266,26 +268,58 @@ void tellAboutSignal(int signal, StopSignals::Stage stage) {
   }
 }
 
-RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunOptions& options,
-                          RunReport& report, StopSignals& signals, const ResumePoint& resumed) {
-  const auto start = std::chrono::steady_clock::now();
+/// How every record is processed, with what the options it points to need.
+struct RecordJobSetting {
+  RecordJobSetting(const RunOptions& options, std::size_t workers) {
+    job.rootImage = options.rootImage;
+    job.outDirectory = options.outDirectory;
+    job.outFormat = options.outFormat;
+    if (!options.outName.empty()) outName.emplace(options.outName);
+    job.outName = outName ? &*outName : nullptr;
+    job.outNamesTaken = &outNamesTaken;
+    job.outOnlyNew = options.outOnlyNew;
+    // The cores the workers leave idle deflate the PNG files they write, so that a run of one
+    // large picture uses the machine too; the file is the same whatever the number.
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    job.writeOptions.pngThreads = static_cast<unsigned>(std::max<std::size_t>(1, cores / workers));
+    job.format = options.format;
+    job.watchGlobals = workers > 1;
+  }
+  RecordJobSetting(const RecordJobSetting&) = delete;
+  RecordJobSetting& operator=(const RecordJobSetting&) = delete;
+
   RecordJobOptions job;
-  job.rootImage = options.rootImage;
-  job.outDirectory = options.outDirectory;
-  job.outFormat = options.outFormat;
   std::optional<OutNameTemplate> outName;
-  if (!options.outName.empty()) outName.emplace(options.outName);
   OutNamesTaken outNamesTaken;
-  job.outName = outName ? &*outName : nullptr;
-  job.outNamesTaken = &outNamesTaken;
-  job.outOnlyNew = options.outOnlyNew;
-  // The cores the workers leave idle deflate the PNG files they write, so that a run of one
-  // large picture uses the machine too; the file is the same whatever the number.
-  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  job.writeOptions.pngThreads =
-      static_cast<unsigned>(std::max<std::size_t>(1, cores / pipelines.size()));
-  job.format = options.format;
-  job.watchGlobals = pipelines.size() > 1;
+};
+
+/// Runs a record on a worker, in the process or in the worker's own process.
+using RecordWork = std::function<RecordReport(std::size_t worker, const RecordSpec& record)>;
+
+RecordWork inProcess(Pipelines& pipelines, const RecordJobOptions& job) {
+  return [&pipelines, &job](std::size_t worker, const RecordSpec& record) {
+    return runRecordJob(*pipelines[worker], record, job);
+  };
+}
+
+/// --isolate: a worker process per worker, the tool itself serving records.
+std::vector<std::unique_ptr<IsolatedWorker>> isolatedWorkers(const RunOptions& options,
+                                                             std::size_t workers) {
+  std::vector<std::string> command = {"/proc/self/exe"};
+  command.insert(command.end(), options.arguments.begin(), options.arguments.end());
+  command.insert(command.end(), {"--quiet", "--serve-records"});
+  std::vector<std::unique_ptr<IsolatedWorker>> isolated;
+  for (std::size_t worker = 0; worker < workers; ++worker) {
+    isolated.push_back(
+        std::make_unique<IsolatedWorker>(command, options.recordTimeout, options.format));
+  }
+  return isolated;
+}
+
+RecordsRun processRecords(std::size_t workerCount, const RecordWork& work, RecordSource& source,
+                          const RunOptions& options, RunReport& report, StopSignals& signals,
+                          const ResumePoint& resumed) {
+  const auto start = std::chrono::steady_clock::now();
   Progress progress(kName, Progress::modeFor(options.progressLines), recordsToDo(source, resumed));
   RecordsRun run;
   run.summary = resumed.kept;
@@ -293,13 +327,13 @@ RecordsRun processRecords(Pipelines& pipelines, RecordSource& source, const RunO
     RecordReport report;
     std::size_t worker;
   };
-  RecordWorkers<Done> workers(pipelines.size(), [&](std::size_t worker, const RecordSpec& record) {
-    return Done{runRecordJob(*pipelines[worker], record, job), worker};
+  RecordWorkers<Done> workers(workerCount, [&](std::size_t worker, const RecordSpec& record) {
+    return Done{work(worker, record), worker};
   });
   const ExitGuard guard(std::string(kName) +
                             ": a plug-in ended the process with exit() in the middle of the run; "
                             "the records not reported did not run (--resume with the same "
-                            "--output finishes the run)",
+                            "--output finishes the run; --isolate keeps a plug-in from ending it)",
                         EXIT_FAILED);
   signals.whenStopped([&] { workers.interrupt(); });
   try {
@@ -335,7 +369,23 @@ void printSummary(const RunSummary& summary) {
                summary.seconds);
 }
 
+/// --serve-records: a worker process of an --isolate run, which checked the set-up already.
+int serveAsWorker(const RunOptions& options) {
+  const BundledFiles files = findBundledFiles();
+  PluginSet plugins;
+  loadLibraries(plugins, options, files);
+  const std::vector<Assignment> globals = startingGlobals(options.host, files);
+  const std::optional<std::vector<StageSpec>> stages = checkedStages(options, globals);
+  if (!stages) return EXIT_USAGE;
+  Pipelines pipelines = startPipelines(options, 1, globals, *stages);
+  const RecordJobSetting setting(options, 1);
+  serveRecords(*pipelines[0], setting.job);
+  finalizeQuietly(pipelines);
+  return EXIT_DONE;
+}
+
 int run(const RunOptions& options) {
+  if (options.serveRecords) return serveAsWorker(options);
   StopSignals signals(kStopGrace, tellAboutSignal);
   const BundledFiles files = findBundledFiles();
   RecordSource source(options.records, options.recordsFile, options.rootImage, options.shard);
@@ -364,12 +414,23 @@ int run(const RunOptions& options) {
                             (workers == 1 ? "" : "s") +
                             ", one per processor the process may use (or per record)");
     }
-    Pipelines pipelines = startPipelines(options, workers, globals, *stages);
+    // With --isolate the worker processes run the records; the pipeline here checked the set-up
+    // and gives the globals.
+    Pipelines pipelines = startPipelines(options, options.isolate ? 1 : workers, globals, *stages);
+    const RecordJobSetting setting(options, workers);
+    std::vector<std::unique_ptr<IsolatedWorker>> isolated;
+    if (options.isolate) isolated = isolatedWorkers(options, workers);
+    const RecordWork work = options.isolate
+                                ? RecordWork([&](std::size_t worker, const RecordSpec& record) {
+                                    return isolated[worker]->run(record);
+                                  })
+                                : inProcess(pipelines, setting.job);
     if (!options.outputFile.empty())
       output = std::make_unique<ReportFile>(options.outputFile, resumed.keepBytes);
     report = std::make_unique<RunReport>(options.format, output ? output->get() : stdout);
     const RecordsRun records =
-        processRecords(pipelines, source, options, *report, signals, resumed);
+        processRecords(workers, work, source, options, *report, signals, resumed);
+    isolated.clear();
     summary = records.summary;
     if (summary.failed != 0 || !records.reportWritten) status = EXIT_FAILED;
     if (!records.sourceError.empty()) {
@@ -387,7 +448,7 @@ int run(const RunOptions& options) {
         status = status == EXIT_DONE ? EXIT_FAILED : status;
       }
     }
-    report->globals(*pipelines[records.lastWorker]->globalsRoot());
+    report->globals(*pipelines[options.isolate ? 0 : records.lastWorker]->globalsRoot());
   }
   for (const std::string& failure : plugins.unloadAll()) {
     printError(kName, failure);
