@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,35 @@ TEST_F(TrelRun, WritesTheImagesInTheChosenFormat) {
   EXPECT_EQ(unknown.err.rfind("trel-run: --out-format is png, pgm, tiff or jpeg, not \"gif\"\n", 0),
             0u)
       << unknown.err;
+}
+
+// Only a build configured without libtiff or libturbojpeg has a format left out.
+TEST_F(TrelRun, AFormatLeftOutOfTheBuildIsRefusedAsOutFormatAndMarkedInTheHelp) {
+  std::istringstream leftOut(TREL_FORMATS_LEFT_OUT);
+  const ToolResult help = run({"--help"});
+  // The help is wrapped: one space between words makes it searchable.
+  std::string helpText;
+  std::istringstream words(help.out);
+  for (std::string word; words >> word;) helpText += word + " ";
+  bool checked = false;
+  for (std::string name; leftOut >> name;) {
+    SCOPED_TRACE(name);
+    checked = true;
+    std::string choice = name;
+    std::transform(choice.begin(), choice.end(), choice.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const ToolResult refused = run({"--out-format", choice, scan});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err.rfind("trel-run: --out-format " + choice + ": " + name +
+                                    " files are left out of this build, which was configured "
+                                    "without their library; choose another format, or install "
+                                    "it and build again\n",
+                                0),
+              0u)
+        << refused.err;
+    EXPECT_NE(helpText.find(choice + " (left out of this build)"), std::string::npos) << help.out;
+  }
+  if (!checked) GTEST_SKIP() << "this build has every format";
 }
 
 TEST_F(TrelRun, PutsTheOutputInTheInputsPlace) {

@@ -34,6 +34,7 @@ std::string outHelp() {
     const std::string grey = trel::raster::extensionFor(facts, false);
     const std::string colour = trel::raster::extensionFor(facts, true);
     if (grey != colour) choice += " (" + grey + " for grey, " + colour + " for colour)";
+    if (!facts.builtIn) choice += " (left out of this build)";
     choices.push_back(choice);
   }
   return optionHelp("--out DIR",
@@ -178,6 +179,11 @@ std::function<void(const std::string&)> refuseEmpty(const char* message) {
 /// The format named by --out-format; a UsageError for any other name.
 trel::raster::ImageFormat outFormatNamed(const std::string& name) {
   if (const trel::raster::ImageFormatFacts* facts = trel::raster::imageFormatChosen(name)) {
+    if (!facts->builtIn) {
+      throw UsageError("--out-format " + name + ": " + facts->name +
+                       " files are left out of this build, which was configured without their "
+                       "library; choose another format, or install it and build again");
+    }
     return facts->format;
   }
   throw UsageError("--out-format is " +
