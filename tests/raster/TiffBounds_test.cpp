@@ -147,5 +147,17 @@ TEST(TiffBounds, EveryPageOfALongStackIsReachedAfterOneWalk) {
   EXPECT_EQ(wrong, 0u);
 }
 
+TEST(TiffBounds, AStackOfMorePagesThanAStackHoldsIsRefused) {
+  std::vector<TiffLayout> pages(65536);
+  for (TiffLayout& page : pages) {
+    page.width = 1;
+    page.height = 1;
+  }
+  TempDirectory directory;
+  expectReadRefused(directory.write("pages.tif", writeTiffBytes(pages)),
+                    "the TIFF file holds more than 65535 full-resolution pages, the most this "
+                    "reader reads as one stack");
+}
+
 }  // namespace
 }  // namespace trel::test
