@@ -4,6 +4,10 @@
 
 #include <zlib.h>
 
+#if TREL_RASTER_LIBDEFLATE
+#include <libdeflate.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -32,6 +36,27 @@ void putBigEndian32(unsigned char* out, std::uint32_t value) {
   out[1] = static_cast<unsigned char>(value >> 16);
   out[2] = static_cast<unsigned char>(value >> 8);
   out[3] = static_cast<unsigned char>(value);
+}
+
+/// The stream's checksums, with libdeflate's vectorised ones where the build has them.
+uLong adlerOf(uLong adler, const unsigned char* data, std::size_t size) {
+  if (size == 0) return adler;
+#if TREL_RASTER_LIBDEFLATE
+  return libdeflate_adler32(static_cast<std::uint32_t>(adler), data, size);
+#else
+  return adler32_z(adler, data, size);
+#endif
+}
+
+uLong crcOf(uLong crc, const unsigned char* data, std::size_t size) {
+  // Both libraries take a null buffer for a request of the initial value, so an empty chunk
+  // (IEND, whose data is null) adds nothing.
+  if (size == 0) return crc;
+#if TREL_RASTER_LIBDEFLATE
+  return libdeflate_crc32(static_cast<std::uint32_t>(crc), data, size);
+#else
+  return crc32_z(crc, data, size);
+#endif
 }
 
 bool isLittleEndian() {
@@ -98,13 +123,13 @@ void deflatePiece(const PngPicture& picture, Piece& piece, bool last) {
   piece.filteredBytes = static_cast<uLong>(filteredRow * rows);
   piece.deflated.resize(deflateBound(&stream, piece.filteredBytes) + 64);
   std::vector<unsigned char> filtered(filteredRow);
-  uLong adler = adler32(0, nullptr, 0);
+  uLong adler = 1;  // Adler-32 of no bytes
   stream.next_out = piece.deflated.data();
   stream.avail_out = static_cast<uInt>(piece.deflated.size());
   int status = Z_OK;
   for (std::size_t y = piece.firstRow; y < piece.endRow && status == Z_OK; ++y) {
     filterRow(picture, y, filtered.data());
-    adler = adler32(adler, filtered.data(), static_cast<uInt>(filteredRow));
+    adler = adlerOf(adler, filtered.data(), filteredRow);
     stream.next_in = filtered.data();
     stream.avail_in = static_cast<uInt>(filteredRow);
     const bool end = y + 1 == piece.endRow;
@@ -124,8 +149,7 @@ void deflatePiece(const PngPicture& picture, Piece& piece, bool last) {
   deflateEnd(&stream);
   piece.adler = adler;
   const unsigned char type[4] = {'I', 'D', 'A', 'T'};
-  piece.crc =
-      crc32(crc32(0, type, 4), piece.deflated.data(), static_cast<uInt>(piece.deflated.size()));
+  piece.crc = crcOf(crcOf(0, type, 4), piece.deflated.data(), piece.deflated.size());
 }
 
 class ChunkWriter {
@@ -133,9 +157,7 @@ class ChunkWriter {
   explicit ChunkWriter(const PngWriteTarget& target) : m_target(target) {}
 
   void chunk(const char* type, const unsigned char* data, std::size_t size) {
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    // zlib takes a null buffer for a request of the initial value, so an empty chunk adds none.
-    if (size != 0) crc = crc32(crc, data, static_cast<uInt>(size));
+    const uLong crc = crcOf(crcOf(0, reinterpret_cast<const unsigned char*>(type), 4), data, size);
     chunkWithCrc(type, data, size, crc);
   }
 
@@ -172,8 +194,9 @@ void deflatePieces(const PngPicture& picture, std::vector<Piece>& pieces, unsign
     }
   };
   std::vector<std::thread> helpers;
+  // As many threads deflate as asked for; the calling thread, which writes, mostly waits.
   const unsigned helperCount =
-      static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size())) - 1;
+      threads <= 1 ? 0 : static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size()));
   try {
     for (unsigned i = 0; i < helperCount; ++i) helpers.emplace_back(work);
   } catch (const std::exception&) {
@@ -235,7 +258,7 @@ void writePngStream(const PngPicture& picture, unsigned threads, const PngWriteT
   // The zlib header: deflate with a 32 KB window, the fastest level, no preset dictionary.
   const unsigned char zlibHeader[2] = {0x78, 0x01};
   out.chunk("IDAT", zlibHeader, sizeof zlibHeader);
-  uLong adler = adler32(0, nullptr, 0);
+  uLong adler = 1;  // Adler-32 of no bytes
   deflatePieces(picture, pieces, threads, [&](const Piece& piece) {
     if (piece.failure != nullptr) target.fail(piece.failure);
     out.chunkWithCrc("IDAT", piece.deflated.data(), piece.deflated.size(), piece.crc);
