@@ -10,6 +10,7 @@
 #include "host/nodes/CNodeImplBase.h"
 #include "raster/io/ImageFile.h"
 #include "raster/io/ImageFileError.h"
+#include "raster/io/ImageFormats.h"
 #include "raster/io/PixelBuffer.h"
 
 using namespace trel::literals;
@@ -183,6 +184,12 @@ void RasterImage::writeFile(const std::string& path, const ImageWriteOptions& op
 void RasterImage::writeFile(const std::string& path, ImageFormat format,
                             const ImageWriteOptions& options) const {
   writeImageFile(path, pictureToWrite(path), format, options);
+}
+
+bool RasterImage::fitsFormat(ImageFormat format) const {
+  const PixelBuffer picture = pictureToWrite("");
+  return imageFormatFacts(format).holds(picture) &&
+         (picture.depth == 1 || imageFormatFacts(format).holdsStacks);
 }
 
 void RasterImage::writeFile(const trel::BaseString<unsigned short>& path) const {

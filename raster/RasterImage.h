@@ -52,6 +52,9 @@ class TREL_RASTER_API RasterImage : public AbstractImage {
   void writeFile(const std::string& path, ImageFormat format,
                  const ImageWriteOptions& options = {}) const;
   void writeFile(const trel::BaseString<unsigned short>& path) const;
+  /// Whether a file of that format holds the image as it is now (its pixel type, pages and
+  /// channels).
+  bool fitsFormat(ImageFormat format) const;
 
   // Node operations.
   const unsigned short* getName() const override;

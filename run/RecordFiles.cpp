@@ -59,6 +59,36 @@ void writeWithoutFollowingLinks(const trel::raster::RasterImage& image, const st
   file.commit();
 }
 
+/// The choices of the formats that hold the image when `chosen` does not: "tiff", "png or tiff";
+/// empty when the chosen one holds it, so that another format would not help.
+std::string formatsThatFit(const trel::raster::RasterImage& image,
+                           trel::raster::ImageFormat chosen) {
+  try {
+    if (image.fitsFormat(chosen)) return {};
+    std::vector<std::string> choices;
+    for (const trel::raster::ImageFormatFacts& facts : trel::raster::kImageFormats) {
+      if (facts.builtIn && image.fitsFormat(facts.format)) choices.emplace_back(facts.choice);
+    }
+    return trel::raster::wordList(choices, "or");
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+/// Writes the image; a format that cannot hold it names, in the error, the --out-format that
+/// can.
+void writeInFormat(const trel::raster::RasterImage& image, const std::string& path,
+                   trel::raster::ImageFormat format,
+                   const trel::raster::ImageWriteOptions& options) {
+  try {
+    writeWithoutFollowingLinks(image, path, format, options);
+  } catch (const Exception& e) {
+    const std::string instead = formatsThatFit(image, format);
+    if (instead.empty()) throw;
+    throw Exception("%s; give --out-format %s", e.what(), instead.c_str());
+  }
+}
+
 }  // namespace
 
 Ptr<iNode> readImageNode(const std::string& path) {
@@ -105,7 +135,7 @@ void writeRecordImages(const iNode& root, const RecordSpec& record, const OutWri
       out.taken->claim(path);
       std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     }
-    writeWithoutFollowingLinks(*image, path, out.format, out.options);
+    writeInFormat(*image, path, out.format, out.options);
     written.push_back(path);
   }
 }

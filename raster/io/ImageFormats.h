@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "raster/io/FormatCapacity.h"
 #include "raster/io/HostBytes.h"
 #include "raster/io/ImageFormat.h"
 #include "raster/io/JpegFile.h"
@@ -51,6 +52,8 @@ struct ImageFormatFacts {
   /// Writes one picture; refuses, naming `path`, pictures the format cannot hold.
   void (*write)(const std::string& path, const PixelBuffer& picture,
                 const ImageWriteOptions& options);
+  /// Whether a file of the format holds the picture (FormatCapacity.h).
+  bool (*holds)(const PixelBuffer& picture);
 };
 
 /// One entry per format, in the order of the enumeration; reading tries them in this order.
@@ -65,7 +68,8 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      decodePng,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions& options) {
        writePng(path, picture, options.pngThreads);
-     }},
+     },
+     pngHolds},
     {ImageFormat::Pnm,
      "PGM/PPM",
      "pgm",
@@ -76,7 +80,8 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      decodePnm,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions&) {
        writePnm(path, picture);
-     }},
+     },
+     pnmHolds},
     {ImageFormat::Tiff,
      "TIFF",
      "tiff",
@@ -87,7 +92,8 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      decodeTiff,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions&) {
        writeTiff(path, picture);
-     }},
+     },
+     tiffHolds},
     {ImageFormat::Jpeg,
      "JPEG",
      "jpeg",
@@ -98,7 +104,8 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      decodeJpeg,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions& options) {
        writeJpeg(path, picture, options.jpegQuality);
-     }},
+     },
+     jpegHolds},
 };
 
 constexpr const ImageFormatFacts& imageFormatFacts(ImageFormat format) {

@@ -11,6 +11,7 @@
 #include <jpeglib.h>
 
 #include "raster/io/FileBytes.h"
+#include "raster/io/FormatCapacity.h"
 #include "raster/io/ImageFileError.h"
 #include "raster/io/JpegLayout.h"
 
@@ -95,9 +96,7 @@ PixelBuffer decodeJpeg(const std::string& path, const HostBytes& bytes) {
 }
 
 void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality) {
-  const bool writable = picture.isPlainPicture() && picture.bitsPerSample == 8 &&
-                        (picture.channels == 1 || picture.channels == 3);
-  if (!writable) throwWriteError(path, "JPEG holds grey or RGB of 8 bits, one page");
+  if (!jpegHolds(picture)) throwWriteError(path, "JPEG holds grey or RGB of 8 bits, one page");
   if (picture.width > JPEG_MAX_DIMENSION || picture.height > JPEG_MAX_DIMENSION) {
     throwWriteError(path, "JPEG holds at most " + std::to_string(JPEG_MAX_DIMENSION) +
                               " pixels a side, this picture is " + std::to_string(picture.width) +

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "raster/io/FileBytes.h"
+#include "raster/io/FormatCapacity.h"
 #include "raster/io/ImageFileError.h"
 #include "raster/io/PngCodec.h"
 #include "raster/io/PngWriter.h"
@@ -66,7 +67,7 @@ PixelBuffer decodePng(const std::string& path, const HostBytes& bytes) {
 }
 
 void writePng(const std::string& path, const PixelBuffer& picture, unsigned threads) {
-  if (!picture.isPlainPicture()) {
+  if (!pngHolds(picture)) {
     throwWriteError(path, "PNG holds grey of 8 or 16 bits, or RGB or RGBA of 8 bits");
   }
   const std::size_t size = boundedPictureBytes(static_cast<std::uint64_t>(picture.width),

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "raster/io/FileBytes.h"
+#include "raster/io/FormatCapacity.h"
 #include "raster/io/ImageFileError.h"
 
 namespace trel::raster {
@@ -234,13 +235,12 @@ PixelBuffer decodePnm(const std::string& path, const HostBytes& bytes) {
 }
 
 void writePnm(const std::string& path, const PixelBuffer& picture) {
-  const bool grey = picture.isPlainPicture() && picture.channels == 1;
-  const bool rgb = picture.isPlainPicture() && picture.channels == 3;
-  if (!grey && !rgb) {
+  if (!pnmHolds(picture)) {
     throwWriteError(path,
                     "PGM and PPM hold grey of 8 or 16 bits or RGB of 8 bits; write other "
                     "pictures as PNG");
   }
+  const bool grey = picture.channels == 1;
   const std::size_t size = boundedPictureBytes(static_cast<std::uint64_t>(picture.width),
                                                static_cast<std::uint64_t>(picture.height),
                                                picture.channels, picture.bitsPerSample);

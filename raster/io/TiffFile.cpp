@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "raster/io/FileBytes.h"
+#include "raster/io/FormatCapacity.h"
 #include "raster/io/ImageFileError.h"
 #include "raster/io/TiffMemory.h"
 #include "raster/io/TiffPageKind.h"
@@ -173,16 +174,6 @@ std::uint16_t sampleFormatTag(SampleFormat format) {
   return SAMPLEFORMAT_UINT;
 }
 
-bool isWritable(const PixelBuffer& picture) {
-  if (picture.depth < 1) return false;
-  if (picture.channels == 1) {
-    if (picture.format == SampleFormat::Float) return picture.bitsPerSample == 32;
-    return picture.bitsPerSample == 8 || picture.bitsPerSample == 16 || picture.bitsPerSample == 32;
-  }
-  return (picture.channels == 3 || picture.channels == 4) && picture.bitsPerSample == 8 &&
-         picture.format == SampleFormat::Unsigned;
-}
-
 void setResolution(TIFF* tiff, ttag_t tag, double spacing) {
   if (spacing > 0 && std::isfinite(spacing)) TIFFSetField(tiff, tag, 1.0 / spacing);
 }
@@ -223,7 +214,7 @@ PixelBuffer decodeTiff(const std::string& path, const HostBytes& bytes) {
 }
 
 void writeTiff(const std::string& path, const PixelBuffer& picture) {
-  if (!isWritable(picture)) {
+  if (!tiffHolds(picture)) {
     throwWriteError(path,
                     "TIFF holds grey of 8, 16 or 32 bits (32-bit float too) or RGB or RGBA of "
                     "8 bits");

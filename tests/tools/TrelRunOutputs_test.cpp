@@ -195,5 +195,36 @@ TEST_F(TrelRunOutputs, ABadTemplateIsRefusedBeforeAnyRecord) {
   }
 }
 
+TEST_F(TrelRunOutputs, AFormatThatCannotHoldTheImageNamesTheOnesThatCan) {
+  const std::string stack =
+      tools::SampleImages + "/../../tests/raster/files/float-stack-with-thumbnail.tif";
+  const std::string deep = tools::SampleImages + "/scan16.png";
+  const std::string out = directory.path("out");
+  const struct {
+    std::string image;
+    std::string format;
+    std::string file;
+    std::string instead;
+  } cases[] = {
+      {stack, "png", "0-float-stack-with-thumbnail.png", "tiff"},
+      {deep, "jpeg", "0-scan16.jpg", "png, pgm or tiff"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    const ToolResult result =
+        runUnder("022", {"--component", "Example.IdentityComponent", "--param",
+                         "Input Image Tag=", "--out", out, "--out-format", c.format, c.image});
+    EXPECT_EQ(result.status, 1) << "the record whose output was not written failed";
+    const std::string line = result.err.substr(0, result.err.find('\n'));
+    EXPECT_EQ(line.rfind("trel-run: record 0 (" + c.image + "): Cannot write image file \"" + out +
+                             "/" + c.file + "\": ",
+                         0),
+              0u)
+        << line;
+    EXPECT_EQ(line.substr(line.size() - c.instead.size() - 20), "; give --out-format " + c.instead)
+        << line;
+  }
+}
+
 }  // namespace
 }  // namespace trel::test
