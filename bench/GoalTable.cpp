@@ -84,6 +84,9 @@ const Goal kGoals[] = {
     {"14 PNG write 4000 x 3000 16-bit grey, file bytes with 8 threads against 1",
      "png_write_grey16/threads_8", "png_write_grey16/threads_1", GoalKind::CounterRatioAtMost, 1.02,
      1, 1, "file_bytes"},
+    {"15 trel-merge peak memory over 8 shard reports, 1,000,000 vs 100,000 records",
+     "merge_memory/1000000", "merge_memory/100000", GoalKind::CounterRatioAtMost, 1.1, 1, 1,
+     "peak_bytes"},
 };
 
 double toNanoseconds(double value, benchmark::TimeUnit unit) {

@@ -1,7 +1,8 @@
-# The recipes of docs/scaling.md run as written, with the installed tools on PATH, in a folder
-# that holds what they name (scans/, reference.lst and scan.lst): every shell block but the two
-# that need other machines (ssh hosts, a Slurm cluster). The merged records must be every record
-# of the records file, each once, in order.
+# The recipes of docs/scaling.md run as written, with the installed tools on PATH and in place
+# of /opt/trel, in a folder that holds what they name (scans/, reference.lst and scan.lst) and
+# stands for /shared: every shell block but those that need other machines (ssh hosts, a Slurm
+# cluster). trel-merge's report must be every record of the records file, each once, in order,
+# and the set complete.
 cmake_minimum_required(VERSION 3.25)
 
 set(walk ${WORK}/docs-recipes)
@@ -32,6 +33,8 @@ while(TRUE)
     string(APPEND script "${block}")
   endif()
 endwhile()
+string(REPLACE "/opt/trel" "${PREFIX}" script "${script}")
+string(REPLACE "/shared" "${walk}" script "${script}")
 file(WRITE ${walk}/recipes.sh "${script}")
 execute_process(COMMAND bash -e ${walk}/recipes.sh WORKING_DIRECTORY ${walk}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -39,10 +42,10 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the recipes of docs/scaling.md failed (${status}):\n${script}\n${errors}")
 endif()
 
-file(STRINGS ${walk}/records.jsonl merged)
+file(STRINGS ${walk}/run.jsonl merged)
 list(LENGTH merged count)
-if(NOT count EQUAL 3)
-  message(FATAL_ERROR "the merged records are not the 3 of records.txt:\n${merged}")
+if(NOT count EQUAL 4)
+  message(FATAL_ERROR "the merged report is not the 3 records of records.txt and its closing:\n${merged}")
 endif()
 foreach(index RANGE 2)
   list(GET merged ${index} line)
@@ -53,9 +56,11 @@ foreach(index RANGE 2)
     message(FATAL_ERROR "merged record ${index} is out of order: ${line}")
   endif()
 endforeach()
-string(JSON records GET "${output}" records)
-string(JSON succeeded GET "${output}" succeeded)
-if(NOT records EQUAL 3 OR NOT succeeded EQUAL 3)
-  message(FATAL_ERROR "the summed tallies are not 3 records, 3 succeeded:\n${output}")
+list(GET merged 3 closing)
+string(JSON records GET "${closing}" summary records)
+string(JSON succeeded GET "${closing}" summary succeeded)
+string(JSON complete GET "${closing}" merge complete)
+if(NOT records EQUAL 3 OR NOT succeeded EQUAL 3 OR NOT complete)
+  message(FATAL_ERROR "the summed tallies are not 3 records, 3 succeeded, complete:\n${closing}")
 endif()
 message(STATUS "the recipes of docs/scaling.md run as written")
