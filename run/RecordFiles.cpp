@@ -111,6 +111,13 @@ Ptr<iNode> buildRecordRoot(const std::vector<std::string>& files, bool rootImage
   return root;
 }
 
+std::string stageOutFolder(const std::string& directory, const StageSpec& stage,
+                           std::size_t index) {
+  const std::string folder =
+      std::to_string(index + 1) + (stage.name.empty() ? "" : "-" + fileNameOf(stage.name));
+  return (std::filesystem::path(directory) / folder).string();
+}
+
 void writeRecordImages(const iNode& root, const RecordSpec& record, const OutWriting& out,
                        const std::vector<const iNode*>& skipped,
                        std::vector<std::string>& written) {

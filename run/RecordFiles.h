@@ -10,6 +10,7 @@
 #include "raster/io/ImageFormat.h"
 #include "run/OutNameTemplate.h"
 #include "run/RecordSource.h"
+#include "run/StageSpec.h"
 
 namespace trel::run {
 
@@ -43,6 +44,11 @@ struct OutWriting {
 /// With a name template each image is written at the path it gives instead, and a path an
 /// earlier output of the run took is an error, never an overwrite. Images in `skipped` (the
 /// inputs, for --out-only new) are not written.
+/// Where --out-stages writes a stage's images: `directory`/N for a stage without a name,
+/// `directory`/N-NAME for a named one (N from 1), the name's characters that cannot be in a
+/// file name as "_".
+std::string stageOutFolder(const std::string& directory, const StageSpec& stage, std::size_t index);
+
 void writeRecordImages(const iNode& root, const RecordSpec& record, const OutWriting& out,
                        const std::vector<const iNode*>& skipped, std::vector<std::string>& written);
 

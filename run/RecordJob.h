@@ -24,6 +24,9 @@ struct RecordJobOptions {
   OutNamesTaken* outNamesTaken = nullptr;
   /// --out-only new: only the images the component made, not the record's inputs.
   bool outOnlyNew = false;
+  /// --out-stages: the images after each stage, in the stage's folder (stageOutFolder), instead
+  /// of after the last.
+  bool outStages = false;
   ReportFormat format = ReportFormat::Text;
   /// Compare the globals before and after the record (only worth it with several workers).
   bool watchGlobals = false;

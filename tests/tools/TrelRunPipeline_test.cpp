@@ -106,6 +106,40 @@ TEST_F(TrelRunPipeline, GivesTheImagesOfChainedRunsInOneProcessWithAnyNumberOfWo
   }
 }
 
+TEST_F(TrelRunPipeline, OutStagesWritesTheImagesAfterEachStageInItsFolder) {
+  const auto inverted =
+      bytesOf(writtenBy(joined({kInvert, {"--out", directory.path("one")}, scans})));
+  const auto thresholded = bytesOf(writtenBy(
+      joined({kInvert, {"--then"}, kThreshold, {"--out", directory.path("two")}, scans})));
+  const std::string out = directory.path("stages");
+  const auto written = writtenBy(joined({{"--stage-name", "invert"},
+                                         kInvert,
+                                         {"--then"},
+                                         kThreshold,
+                                         {"--out", out, "--out-stages"},
+                                         scans}));
+  ASSERT_EQ(written.size(), 3u);
+  std::vector<std::vector<std::string>> first;
+  std::vector<std::vector<std::string>> second;
+  for (std::size_t record = 0; record < written.size(); ++record) {
+    SCOPED_TRACE(record);
+    ASSERT_EQ(written[record].size(), 2u);
+    const std::string prefix = std::to_string(record) + "-";
+    EXPECT_EQ(written[record][0].rfind(out + "/1-invert/" + prefix, 0), 0u) << written[record][0];
+    EXPECT_EQ(written[record][1].rfind(out + "/2/" + prefix, 0), 0u) << written[record][1];
+    first.push_back({written[record][0]});
+    second.push_back({written[record][1]});
+  }
+  EXPECT_EQ(bytesOf(first), inverted);
+  EXPECT_EQ(bytesOf(second), thresholded);
+
+  const ToolResult alone = run(joined({{"--out-stages"}, kInvert, {scans[0]}}));
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_EQ(alone.err,
+            "trel-run: --out-stages writes each stage's images under --out DIR; give --out "
+            "DIR\nTry 'trel-run --help'.\n");
+}
+
 TEST_F(TrelRunPipeline, ReportsWithFourWorkersWhatItReportsWithOne) {
   std::map<std::string, std::string> reports;
   for (const char* jobs : {"1", "4"}) {

@@ -54,7 +54,10 @@ std::string outHelp() {
                         "given one path are an error, never an overwrite") +
          optionHelp("--out-only new",
                     "write only the images the component made or changed, "
-                    "not the record's inputs (default: all)");
+                    "not the record's inputs (default: all)") +
+         optionHelp("--out-stages",
+                    "write the images after each stage of a pipeline, in DIR/N or DIR/N-NAME for "
+                    "stage N named NAME, instead of after the last");
 }
 
 }  // namespace
@@ -337,6 +340,7 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   app.add_option("--out-name", options.outName)->each(refuseEmpty("--out-name needs a template"));
   std::string outOnly = "all";
   app.add_option("--out-only", outOnly);
+  app.add_flag("--out-stages", options.outStages);
   app.add_option("--output", options.outputFile)->each(refuseEmpty("--output needs a file"));
   app.add_flag("--resume", options.resume);
   app.add_flag("--root-image", options.rootImage);
@@ -376,6 +380,9 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   options.outOnlyNew = outOnly == "new";
   if ((!options.outName.empty() || options.outOnlyNew) && options.outDirectory.empty()) {
     throw UsageError("--out-name and --out-only choose what --out DIR writes; give --out DIR");
+  }
+  if (options.outStages && options.outDirectory.empty()) {
+    throw UsageError("--out-stages writes each stage's images under --out DIR; give --out DIR");
   }
   if (json && jsonLines) throw UsageError("--json and --jsonl exclude each other");
   options.format = json        ? ReportFormat::Json

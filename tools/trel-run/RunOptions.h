@@ -31,6 +31,8 @@ struct RunOptions {
   std::string outName;
   /// --out-only new: only the images the component made or changed.
   bool outOnlyNew = false;
+  /// --out-stages: the images after each stage, each stage in its own folder under --out.
+  bool outStages = false;
   /// --out-format: one of the choices of the table of image formats.
   trel::raster::ImageFormat outFormat = trel::raster::ImageFormat::Png;
   /// --help-component CLASS: print the parameters CLASS declares instead of running.

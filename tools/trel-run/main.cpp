@@ -29,6 +29,7 @@
 #include "run/OutNameTemplate.h"
 #include "run/Pipeline.h"
 #include "run/PluginSet.h"
+#include "run/RecordFiles.h"
 #include "run/RecordJob.h"
 #include "run/RecordSource.h"
 #include "run/RecordWorkers.h"
@@ -278,6 +279,7 @@ struct RecordJobSetting {
     job.outName = outName ? &*outName : nullptr;
     job.outNamesTaken = &outNamesTaken;
     job.outOnlyNew = options.outOnlyNew;
+    job.outStages = options.outStages;
     // The cores the workers leave idle deflate the PNG files they write, so that a run of one
     // large picture uses the machine too; the file is the same whatever the number.
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
@@ -395,6 +397,9 @@ int run(const RunOptions& options) {
   // A template that cannot be read is refused before anything is loaded.
   if (!options.outName.empty()) OutNameTemplate check(options.outName);
   prepareOutDirectory(options.outDirectory);
+  for (std::size_t stage = 0; options.outStages && stage < options.stages.size(); ++stage) {
+    prepareOutDirectory(stageOutFolder(options.outDirectory, options.stages[stage], stage));
+  }
   PluginSet plugins;
   loadLibraries(plugins, options, files);
   const std::vector<Assignment> globals = startingGlobals(options.host, files);
