@@ -87,6 +87,10 @@ const Goal kGoals[] = {
     {"15 trel-merge peak memory over 8 shard reports, 1,000,000 vs 100,000 records",
      "merge_memory/1000000", "merge_memory/100000", GoalKind::CounterRatioAtMost, 1.1, 1, 1,
      "peak_bytes"},
+    {"16 a pipeline of 4 Identity stages against 4 runs of one, 64 records at 1024 x 1024",
+     "run_stages/4/pipeline", "run_stages/4/separate", GoalKind::OverheadAtMost, 0.05},
+    {"16 a pipeline of 4 Identity stages against one of 1, the same records",
+     "run_stages/4/pipeline", "run_stages/1/pipeline", GoalKind::Reference, 0.0},
 };
 
 double toNanoseconds(double value, benchmark::TimeUnit unit) {

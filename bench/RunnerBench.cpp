@@ -6,7 +6,9 @@
 // library, which is what the machine itself allows; and the peak resident memory of --jsonl runs
 // over 1,000 and 100,000 records, which must not grow with the number of records. Benchmark 13:
 // naming the output files of n images of one record that share a tag, whose time per name must
-// not grow with n.
+// not grow with n. Benchmark 16: the cost of a stage, a pipeline of 4 Identity stages over 64
+// records against 4 runs of one Identity stage each over the same records, and against a
+// pipeline of 1 stage, which shows what the 3 stages more cost.
 #include "bench/RunnerBench.h"
 
 #include <benchmark/benchmark.h>
@@ -301,6 +303,59 @@ void plainThreads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kSpeedRecords);
 }
 
+constexpr int kStageRecords = 64;
+
+const std::string& stageRecords() {
+  static const std::string records = writeRecords("stages.records", speedImages(), kStageRecords);
+  return records;
+}
+
+/// The options of `stages` Identity stages; the first takes the parameters runTrelRun gives.
+std::vector<std::string> identityStages(int stages) {
+  std::vector<std::string> options = {"--jobs", "1", "--jsonl", "--component",
+                                      "Example.IdentityComponent"};
+  for (int stage = 1; stage < stages; ++stage) {
+    options.insert(options.end(), {"--then", "--component", "Example.IdentityComponent", "--param",
+                                   "Implementation=Example Operators", "--param",
+                                   "Input Image Test=exists(ImageTag)", "--param",
+                                   "Output Behavior=Overwrite Input Image"});
+  }
+  return options;
+}
+
+/// The records' own seconds of one trel-run of `stages` Identity stages; negative on a failure.
+double identityRunSeconds(int stages) {
+  const Finished finished = runTrelRun(identityStages(stages), stageRecords(), false, true);
+  const double seconds = summarySeconds(finished.output);
+  return finished.exitedZero ? seconds : -1.0;
+}
+
+/// With `separate`, range(0) runs of one stage each; else one run of range(0) stages.
+void runStages(benchmark::State& state, bool separate) {
+  const int stages = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    double seconds = 0.0;
+    for (int run = 0; run < (separate ? stages : 1); ++run) {
+      const double once = identityRunSeconds(separate ? 1 : stages);
+      if (once <= 0.0) {
+        state.SkipWithError("trel-run failed");
+        return;
+      }
+      seconds += once;
+    }
+    state.SetIterationTime(seconds);
+  }
+  state.SetItemsProcessed(state.iterations() * kStageRecords);
+}
+
+void runStagesPipeline(benchmark::State& state) {
+  runStages(state, false);
+}
+
+void runStagesSeparate(benchmark::State& state) {
+  runStages(state, true);
+}
+
 void runJsonlMemory(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   static const std::string image = writePgm("small.pgm", 8);
@@ -350,6 +405,21 @@ BENCHMARK(plainThreads)
     ->Name("plain_threads/8")
     ->Arg(8)
     ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(runStagesPipeline)
+    ->Name("run_stages/1/pipeline")
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(runStagesPipeline)
+    ->Name("run_stages/4/pipeline")
+    ->Arg(4)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(runStagesSeparate)
+    ->Name("run_stages/4/separate")
+    ->Arg(4)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(runJsonlMemory)
     ->Name("run_jsonl_memory/1000")
