@@ -23,8 +23,10 @@ std::string namesText(const std::vector<std::string>& names) {
 
 RequiredParameters checkRequiredParameters(const std::vector<ParameterDeclaration>& declared,
                                            const std::vector<Assignment>& given,
-                                           const std::vector<std::string>& libraries) {
+                                           const std::vector<std::string>& libraries,
+                                           Fallbacks fallbacks) {
   RequiredParameters result;
+  const bool guessing = fallbacks == Fallbacks::ForEveryOneLeftOut || given.empty();
   for (const ParameterDeclaration& declaration : declared) {
     if (!declaration.required || gives(given, declaration.name) ||
         gives(given, declaration.alternative)) {
@@ -33,7 +35,7 @@ RequiredParameters checkRequiredParameters(const std::vector<ParameterDeclaratio
     const bool library = std::string(declaration.kind) == "library";
     if (library && libraries.size() == 1) {
       result.supplied.push_back({declaration.name, libraries[0], "the only library configured"});
-    } else if (!library && declaration.fallback != nullptr) {
+    } else if (!library && declaration.fallback != nullptr && guessing) {
       result.supplied.push_back(
           {declaration.name, declaration.fallback, declaration.fallbackReason});
     } else {

@@ -60,10 +60,10 @@ std::string missingTagWarning(const std::string& tag, std::size_t index) {
 }
 
 void checkParameters(const StageSpec& stage, const std::vector<std::string>& libraries,
-                     StageCheck& check) {
+                     Fallbacks fallbacks, StageCheck& check) {
   const auto declared = declaredParameters(stage.component);
   if (!declared) return;
-  check.required = checkRequiredParameters(*declared, stage.parameters, libraries);
+  check.required = checkRequiredParameters(*declared, stage.parameters, libraries, fallbacks);
   std::vector<Assignment> parameters = stage.parameters;
   for (const SuppliedParameter& supplied : check.required.supplied) {
     parameters.emplace_back(supplied.name, supplied.value);
@@ -90,14 +90,15 @@ std::string inputTagOf(const std::string& file) {
 
 std::vector<StageCheck> checkStages(const std::vector<StageSpec>& stages,
                                     const std::vector<std::string>& libraries,
-                                    const std::optional<std::vector<std::string>>& inputTags) {
+                                    const std::optional<std::vector<std::string>>& inputTags,
+                                    Fallbacks fallbacks) {
   std::vector<StageCheck> checks;
   std::vector<std::string> given = inputTags.value_or(std::vector<std::string>{});
   for (std::size_t index = 0; index < stages.size(); ++index) {
     StageCheck check;
     check.index = index;
     check.classProblem = componentClassProblem(stages[index].component);
-    if (check.classProblem.empty()) checkParameters(stages[index], libraries, check);
+    if (check.classProblem.empty()) checkParameters(stages[index], libraries, fallbacks, check);
     const std::string consumed = consumedTag(stages[index]);
     const bool found = std::any_of(given.begin(), given.end(),
                                    [&](const std::string& tag) { return sameTag(tag, consumed); });

@@ -33,9 +33,11 @@ struct StageCheck {
 /// `inputTags` the image tags of the records' images when every record is known beforehand
 /// (without them no tag is said to be missing). A pipeline of one stage is checked as a single
 /// component always was: its tags are not.
+/// `fallbacks` says when a required parameter left out takes its declared fallback.
 std::vector<StageCheck> checkStages(const std::vector<StageSpec>& stages,
                                     const std::vector<std::string>& libraries,
-                                    const std::optional<std::vector<std::string>>& inputTags);
+                                    const std::optional<std::vector<std::string>>& inputTags,
+                                    Fallbacks fallbacks = Fallbacks::ForEveryOneLeftOut);
 
 /// Adds to each stage the parameters its check says the host supplies.
 void addSuppliedParameters(std::vector<StageSpec>& stages, const std::vector<StageCheck>& checks);

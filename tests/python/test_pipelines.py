@@ -18,9 +18,13 @@ STAGES = [
 
 
 def trel_run_pipeline_images(session, out, files):
+    # trel-run guesses no parameter behind the ones a stage is given: each is given in full.
     report = trel_run("--jsonl", "--out", out,
-                      "--component", INVERT, "--param", "Output Image Tag=inverted", "--then",
+                      "--component", INVERT, "--param", "Input Image Tag=",
+                      "--param", "Output Behavior=Create Sibling Image",
+                      "--param", "Output Image Tag=inverted", "--then",
                       "--component", THRESHOLD, "--param", "Input Image Tag=inverted",
+                      "--param", "Output Behavior=Create Sibling Image",
                       "--param", "Threshold Value=100", *files)
     records = [json.loads(line) for line in report.stdout.splitlines()][:len(files)]
     return [[session.record_from_files([w], root_image=True).images[0].array()

@@ -1,6 +1,7 @@
 // trel-run as a first command: without --param it runs the default component with the one
-// configured library, saying each parameter it supplies; an explicit --param always wins; and the
-// required parameters only the user can give are all named at once, before any record.
+// configured library, saying each parameter it supplies; parameters the user writes are taken as
+// said in full; and the required parameters only the user can give are all named at once, before
+// any record.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,26 +40,48 @@ TEST_F(TrelRunFirstRun, RunsWithoutParametersAndSaysWhatItSupplied) {
   EXPECT_EQ(record.at("tree").at("children").size(), 2u) << "the output is next to the input";
 }
 
-TEST_F(TrelRunFirstRun, AnExplicitParameterOrItsAlternativeWins) {
+// Parameters the user writes are taken as said in full: the only library configured is still
+// supplied, since it is the one value there is, but no other value is guessed behind them.
+TEST_F(TrelRunFirstRun, ExplicitParametersAreTakenAsSaidInFull) {
+  const std::string tagMissing =
+      "trel-run: Example.InvertComponent needs --param \"Input Image Tag=...\" (accepts: TAG, "
+      "or global('TAG') for an image on the globals)\n";
+  const std::string behaviourMissing =
+      "trel-run: Example.InvertComponent needs --param \"Output Behavior=...\" (accepts: Create "
+      "Sibling Image | Overwrite Input Image)\n";
   const struct Case {
     const char* what;
     std::vector<std::string> params;
-    std::string notes;
+    int status;
+    std::string err;
     std::size_t children;
   } cases[] = {
-      {"the output behaviour",
+      {"the library alone",
+       {"Implementation=Example Operators"},
+       2,
+       tagMissing + behaviourMissing,
+       0},
+      {"the output behaviour alone",
        {"Output Behavior=Overwrite Input Image"},
-       kImplementationNote + kTagNote,
-       1},
-      {"the alternative of the output behaviour",
-       {"Overwrite Input Image=Overwrite Input Image"},
-       kImplementationNote + kTagNote,
-       1},
+       2,
+       kImplementationNote + tagMissing,
+       0},
       {"the alternative of the input tag",
        {"Input Image Test=exists(ImageTag)"},
-       kImplementationNote + kBehaviourNote,
+       2,
+       kImplementationNote + behaviourMissing,
+       0},
+      {"all but the library",
+       {"Input Image Tag=scan1", "Overwrite Input Image=Overwrite Input Image"},
+       0,
+       kImplementationNote,
+       1},
+      {"all of them",
+       {"Implementation=Example Operators",
+        "Input Image Tag=", "Output Behavior=Create Sibling Image"},
+       0,
+       "",
        2},
-      {"the library", {"Implementation=Example Operators"}, kTagNote + kBehaviourNote, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -66,8 +89,12 @@ TEST_F(TrelRunFirstRun, AnExplicitParameterOrItsAlternativeWins) {
     for (const std::string& param : c.params) args.insert(args.end(), {"--param", param});
     args.push_back(scan);
     const ToolResult result = runTool(tools::Run, args);
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, c.notes);
+    ASSERT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.err, c.err);
+    if (c.status != 0) {
+      EXPECT_EQ(result.out, "") << "no record is processed";
+      continue;
+    }
     const Json record = Json::parse(result.out).at("records").at(0);
     EXPECT_EQ(record.at("tree").at("children").size(), c.children);
   }

@@ -88,8 +88,9 @@ TEST_F(TrelRunOutputs, JsonLinesRecordsCarryTheirInputsLineAndFilesWritten) {
   const std::string records =
       directory.write("records.txt", "# scans\n" + scan + "\t" + scan + "\n\n" + missing + "\n");
   const std::string out = directory.path("out");
-  const ToolResult result = runUnder(
-      "022", {"--jsonl", "--out", out, "--param", "Input Image Tag=", "--records", records, scan});
+  const ToolResult result =
+      runUnder("022", {"--jsonl", "--out", out, "--param", "Input Image Tag=", "--param",
+                       "Output Behavior=Create Sibling Image", "--records", records, scan});
   EXPECT_EQ(result.status, 1) << result.err;
   std::vector<Json> lines;
   for (std::size_t at = 0; at < result.out.size();) {
@@ -134,18 +135,19 @@ TEST_F(TrelRunOutputs, OutNameMirrorsTheInputTreeAndOutOnlyNewLeavesTheInputsOut
   const std::string a = directory.write("in/a/scan.pgm", pgm(2, 1, {1, 2}));
   const std::string b = directory.write("in/b/c/other.pgm", pgm(1, 1, {3}));
   const std::string out = directory.path("out");
-  const ToolResult mirrored =
-      runTool("/bin/sh", {"-c", "cd \"$0\" && exec \"$@\"", directory.path(), tools::Run, "--quiet",
-                          "--param", "Input Image Tag=", "--param", "Output Image Tag=inverted",
-                          "--out", out, "--out-only", "new", "--out-name",
-                          "{dir}/{stem}-{tag}.{ext}", "in/a/scan.pgm", "in/b/c/other.pgm"});
+  const ToolResult mirrored = runTool(
+      "/bin/sh", {"-c", "cd \"$0\" && exec \"$@\"", directory.path(), tools::Run, "--quiet",
+                  "--param", "Input Image Tag=", "--param", "Output Behavior=Create Sibling Image",
+                  "--param", "Output Image Tag=inverted", "--out", out, "--out-only", "new",
+                  "--out-name", "{dir}/{stem}-{tag}.{ext}", "in/a/scan.pgm", "in/b/c/other.pgm"});
   ASSERT_EQ(mirrored.status, 0) << mirrored.err;
   EXPECT_EQ(filesUnder(out),
             (std::vector<std::string>{"in/a/scan-inverted.png", "in/b/c/other-inverted.png"}));
 
   const std::string plain = directory.path("plain");
-  const ToolResult onlyNew =
-      runUnder("022", {"--param", "Input Image Tag=", "--out", plain, "--out-only", "new", a, b});
+  const ToolResult onlyNew = runUnder(
+      "022", {"--param", "Input Image Tag=", "--param", "Output Behavior=Create Sibling Image",
+              "--out", plain, "--out-only", "new", a, b});
   ASSERT_EQ(onlyNew.status, 0) << onlyNew.err;
   EXPECT_EQ(filesUnder(plain), (std::vector<std::string>{"0-scan.png", "1-other.png"}))
       << "one output per record, no copies of the inputs";
@@ -158,7 +160,8 @@ TEST_F(TrelRunOutputs, NamesThatWouldCollideAreAnErrorNeverAnOverwrite) {
   const std::string b = directory.write("b/scan.pgm", pgm(1, 1, {2}));
   const std::string out = directory.path("out");
   const ToolResult result =
-      runUnder("022", {"--jsonl", "--param", "Input Image Tag=", "--out", out, "--out-only", "new",
+      runUnder("022", {"--jsonl", "--param", "Input Image Tag=", "--param",
+                       "Output Behavior=Create Sibling Image", "--out", out, "--out-only", "new",
                        "--out-name", "{stem}.{ext}", a, b});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(filesUnder(out), std::vector<std::string>{"scan.png"});
@@ -213,7 +216,8 @@ TEST_F(TrelRunOutputs, AFormatThatCannotHoldTheImageNamesTheOnesThatCan) {
     SCOPED_TRACE(c.format);
     const ToolResult result =
         runUnder("022", {"--component", "Example.IdentityComponent", "--param",
-                         "Input Image Tag=", "--out", out, "--out-format", c.format, c.image});
+                         "Input Image Tag=", "--param", "Output Behavior=Create Sibling Image",
+                         "--out", out, "--out-format", c.format, c.image});
     EXPECT_EQ(result.status, 1) << "the record whose output was not written failed";
     const std::string line = result.err.substr(0, result.err.find('\n'));
     EXPECT_EQ(line.rfind("trel-run: record 0 (" + c.image + "): Cannot write image file \"" + out +

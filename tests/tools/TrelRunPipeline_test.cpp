@@ -17,11 +17,17 @@
 namespace trel::test {
 namespace {
 
-const std::vector<std::string> kInvert = {"--component", "Example.InvertComponent", "--param",
-                                          "Output Behavior=Overwrite Input Image"};
-const std::vector<std::string> kThreshold = {
+// Each stage is given every parameter it needs, as a stage given some is taken as said in full.
+const std::vector<std::string> kInvert = {"--component", "Example.InvertComponent",
+                                          "--param",     "Output Behavior=Overwrite Input Image",
+                                          "--param",     "Input Image Tag="};
+const std::vector<std::string> kThresholdWithoutTag = {
     "--component", "Example.ThresholdComponent",           "--param", "Threshold Value=128",
     "--param",     "Output Behavior=Overwrite Input Image"};
+const std::vector<std::string> kThreshold = {"--component", "Example.ThresholdComponent",
+                                             "--param",     "Threshold Value=128",
+                                             "--param",     "Output Behavior=Overwrite Input Image",
+                                             "--param",     "Input Image Tag="};
 
 std::vector<std::string> joined(std::vector<std::vector<std::string>> parts) {
   std::vector<std::string> all;
@@ -236,9 +242,9 @@ TEST_F(TrelRunPipeline, CheckSaysEveryStageIsReadyAndWarnsOfATagNoStageGives) {
   const ToolResult tags = run(joined({{"--check"},
                                       kInvert,
                                       {"--param", "Output Image Tag=inverted", "--then"},
-                                      kThreshold,
+                                      kThresholdWithoutTag,
                                       {"--param", "Input Image Tag=inverted", "--then"},
-                                      kThreshold,
+                                      kThresholdWithoutTag,
                                       {"--param", "Input Image Tag=thresholded", scans[0]}}));
   EXPECT_EQ(tags.status, 0) << tags.err;
   EXPECT_EQ(tags.err,
@@ -283,9 +289,10 @@ TEST_F(TrelRunPipeline, APipelineFileRunsWhatTheCommandLineSays) {
   const std::string file = directory.write("pipeline.json", R"({
     "stages": [
       {"name": "invert", "component": "Example.InvertComponent",
-       "parameters": {"Output Behavior": "Overwrite Input Image"}},
+       "parameters": {"Output Behavior": "Overwrite Input Image", "Input Image Tag": ""}},
       {"name": "threshold", "component": "Example.ThresholdComponent",
-       "parameters": {"Threshold Value": "128", "Output Behavior": "Overwrite Input Image"}}
+       "parameters": {"Threshold Value": "128", "Output Behavior": "Overwrite Input Image",
+                      "Input Image Tag": ""}}
     ],
     "globals": {"/test/pipeline/origin": "the file"}
   })");

@@ -144,7 +144,8 @@ bool reportStageChecks(const RunOptions& options, const std::vector<StageCheck>&
 std::optional<std::vector<StageSpec>> checkedStages(const RunOptions& options,
                                                     const std::vector<Assignment>& globals) {
   const std::vector<StageCheck> checks =
-      checkStages(options.stages, configuredLibraryNames(globals), knownInputTags(options));
+      checkStages(options.stages, configuredLibraryNames(globals), knownInputTags(options),
+                  Fallbacks::ForAStageGivenNone);
   if (!reportStageChecks(options, checks)) return std::nullopt;
   std::vector<StageSpec> stages = options.stages;
   addSuppliedParameters(stages, checks);
