@@ -92,12 +92,14 @@ std::vector<std::string> parameterWarnings(
   std::vector<std::string> warnings;
   std::vector<std::string> names;
   for (const ParameterDeclaration& declaration : declared) names.emplace_back(declaration.name);
+  std::vector<std::string> repeated;
   for (const auto& [name, value] : parameters) {
     if (valueOf(parameters, name) != &value) {
-      warnings.push_back("--param " + jsonQuoted(name) +
-                         " is given more than once; the last "
-                         "value, " +
-                         jsonQuoted(*valueOf(parameters, name)) + ", is the one used");
+      // One warning per name, however often it is repeated.
+      if (std::find(repeated.begin(), repeated.end(), name) != repeated.end()) continue;
+      repeated.push_back(name);
+      warnings.push_back("--param " + jsonQuoted(name) + " is given more than once; the last " +
+                         "value, " + jsonQuoted(*valueOf(parameters, name)) + ", is the one used");
       continue;
     }
     if (!declares(declared, name)) {

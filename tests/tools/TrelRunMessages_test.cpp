@@ -137,7 +137,8 @@ TEST_F(TrelRunMessages, AMisspeltOrRepeatedParameterGetsAWarningThatSaysWhatToDo
        "Example.InvertComponent declares; it has no effect on it; did you mean \"Output Image "
        "Tag\"?\n"},
       {"repeated",
-       {"--param", "Input Image Tag=scan1", "--param", "Input Image Tag="},
+       {"--param", "Input Image Tag=scan1", "--param", "Input Image Tag=scan2", "--param",
+        "Input Image Tag="},
        "trel-run: warning: --param \"Input Image Tag\" is given more than once; the last value, "
        "\"\", is the one used\n"},
   };
