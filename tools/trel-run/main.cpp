@@ -12,7 +12,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "host/classes/Class.h"
@@ -281,10 +280,11 @@ struct RecordJobSetting {
     job.outNamesTaken = &outNamesTaken;
     job.outOnlyNew = options.outOnlyNew;
     job.outStages = options.outStages;
-    // The cores the workers leave idle deflate the PNG files they write, so that a run of one
-    // large picture uses the machine too; the file is the same whatever the number.
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    job.writeOptions.pngThreads = static_cast<unsigned>(std::max<std::size_t>(1, cores / workers));
+    // The processors the workers leave idle (of those the process may use, as for --jobs 0)
+    // deflate the PNG files they write, so that a run of one large picture uses the machine
+    // too; the file is the same whatever the number.
+    job.writeOptions.pngThreads =
+        static_cast<unsigned>(std::max<std::size_t>(1, usableProcessors() / workers));
     job.format = options.format;
     job.watchGlobals = workers > 1;
   }
