@@ -49,6 +49,7 @@ class RecordWorkers {
   /// Waits until at most `inFlight` of the records handed out are not delivered yet, or, with
   /// `orInterrupted`, until the run is interrupted.
   void waitForDeliveries(std::size_t inFlight, bool orInterrupted) TREL_REQUIRES(m_mutex);
+  bool deliveredEnough(std::size_t inFlight, bool orInterrupted) const TREL_REQUIRES(m_mutex);
 
   static constexpr std::size_t kNever = static_cast<std::size_t>(-1);
 
@@ -131,13 +132,15 @@ void RecordWorkers<Result>::deliverReady() {
 
 template <class Result>
 void RecordWorkers<Result>::waitForDeliveries(std::size_t inFlight, bool orInterrupted) {
-  const auto done = [&]() TREL_REQUIRES(m_mutex) {
-    return m_handedOut - m_delivered <= inFlight || (orInterrupted && m_interrupted);
-  };
-  if (done()) return;
+  if (deliveredEnough(inFlight, orInterrupted)) return;
   m_wakeRunAt = m_handedOut - inFlight;
-  while (!done()) m_progress.wait(m_mutex);
+  while (!deliveredEnough(inFlight, orInterrupted)) m_progress.wait(m_mutex);
   m_wakeRunAt = kNever;
+}
+
+template <class Result>
+bool RecordWorkers<Result>::deliveredEnough(std::size_t inFlight, bool orInterrupted) const {
+  return m_handedOut - m_delivered <= inFlight || (orInterrupted && m_interrupted);
 }
 
 template <class Result>

@@ -40,10 +40,14 @@ std::string signalName(int signal) {
   }
 }
 
-StopSignals::StopSignals(std::chrono::milliseconds grace, Notice notice)
-    : m_grace(grace), m_notice(std::move(notice)) {
+void StopSignals::block() {
   const sigset_t set = stopSet();
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+StopSignals::StopSignals(std::chrono::milliseconds grace, Notice notice)
+    : m_grace(grace), m_notice(std::move(notice)) {
+  block();
   m_thread = std::thread([this] { wait(); });
 }
 

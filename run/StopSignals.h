@@ -25,12 +25,17 @@ class StopSignals {
   using Notice = std::function<void(int signal, Stage stage)>;
 
   /// Blocks the three signals in the calling thread, and so in every thread it starts later,
-  /// and waits for them on a thread of its own. Construct it before any other thread.
+  /// and waits for them on a thread of its own. Construct it before any other thread starts, or
+  /// call block() then.
   StopSignals(std::chrono::milliseconds grace, Notice notice);
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
   /// Stops waiting and unblocks the signals again.
   ~StopSignals();
+
+  /// Blocks the three signals in the calling thread: a signal that comes before a StopSignals
+  /// waits for it. For a process that must not have a second thread yet (one that forks).
+  static void block();
 
   /// `stop` is called at the first signal, at once when it came already; it replaces the last
   /// one given, and an empty function clears it (waiting for a call under way to return).

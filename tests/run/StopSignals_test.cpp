@@ -52,5 +52,17 @@ TEST(StopSignals, WhatStopsTheRunIsCalledAtOnceWhenTheSignalCameBefore) {
   signals.whenStopped(nullptr);
 }
 
+TEST(StopSignals, ASignalThatCameWhileOnlyBlockedIsTakenOnceTheyAreWaitedFor) {
+  StopSignals::block();
+  ::kill(::getpid(), SIGHUP);
+  std::promise<int> noticed;
+  StopSignals signals(kLongEnough, [&](int number, StopSignals::Stage stage) {
+    if (stage == StopSignals::Stage::Stopping) noticed.set_value(number);
+  });
+  auto number = noticed.get_future();
+  ASSERT_EQ(number.wait_for(kLongEnough), std::future_status::ready);
+  EXPECT_EQ(number.get(), SIGHUP);
+}
+
 }  // namespace
 }  // namespace trel::run

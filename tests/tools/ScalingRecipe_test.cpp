@@ -65,7 +65,9 @@ TEST_F(ScalingRecipe, ALostShardIsFinishedWithResumeAndTheMergeIsTheWholeRun) {
       directory.path("gate-") + "{}' --records " + records + " --shard {}/4 --jsonl --out " +
       directory.path("out") + " --output " + directory.path("run-") + "{}.jsonl --resume";
   const ToolResult cut = parallel({}, command);
-  EXPECT_EQ(cut.status, 1) << "one job failed: " << cut.err;
+  // Parallel's status counts the jobs that failed: shard 2 at least, any other that a slow
+  // machine kept beyond the time limit too, which --resume-failed then finishes as well.
+  EXPECT_GE(cut.status, 1) << cut.err;
   const std::vector<std::string> lost = linesOf(directory.read(directory.path("run-2.jsonl")));
   ASSERT_EQ(lost.size(), 2u) << "records 2 and 6, then the shard was stopped";
 

@@ -389,7 +389,9 @@ int serveAsWorker(const RunOptions& options) {
 
 int run(const RunOptions& options) {
   if (options.serveRecords) return serveAsWorker(options);
-  StopSignals signals(kStopGrace, tellAboutSignal);
+  // The signals are taken on a thread of their own only once the plug-ins are loaded: each is
+  // first tried in a forked process, which a second thread would make unsafe.
+  StopSignals::block();
   const BundledFiles files = findBundledFiles();
   RecordSource source(options.records, options.recordsFile, options.rootImage, options.shard);
   source.select(options.indexes);
@@ -403,6 +405,7 @@ int run(const RunOptions& options) {
   }
   PluginSet plugins;
   loadLibraries(plugins, options, files);
+  StopSignals signals(kStopGrace, tellAboutSignal);
   const std::vector<Assignment> globals = startingGlobals(options.host, files);
   checkConfigurationFiles(globals);
   if (!options.helpComponent.empty()) return printComponentHelp(options.helpComponent, globals);
@@ -415,7 +418,7 @@ int run(const RunOptions& options) {
   RunSummary summary;
   {
     const std::size_t workers = workersFor(options.jobs, recordsToDo(source, resumed));
-    if (options.jobsPerProcessor) {
+    if (options.jobsPerProcessor && !options.quiet) {
       printError(kName, "note: --jobs 0: " + std::to_string(workers) + " worker" +
                             (workers == 1 ? "" : "s") +
                             ", one per processor the process may use (or per record)");
