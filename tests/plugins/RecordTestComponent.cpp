@@ -58,7 +58,11 @@ class RecordComponent : public trel::ComponentObject {
   void misbehave() const {
     const std::string waitFor = "wait for ";
     if (m_misbehaviour == "abort") std::abort();
-    if (m_misbehaviour == "segfault") std::raise(SIGSEGV);
+    if (m_misbehaviour == "segfault") {
+      // Past any handler a sanitizer installed, so that the process ends by the signal.
+      std::signal(SIGSEGV, SIG_DFL);
+      std::raise(SIGSEGV);
+    }
     if (m_misbehaviour == "throw int") throw 3;
     if (m_misbehaviour == "exit 0") std::exit(0);
     while (m_misbehaviour == "loop forever") std::this_thread::sleep_for(std::chrono::hours(1));
