@@ -1,5 +1,7 @@
 """NumPy arrays as images and back: every pixel type through Invert, shapes, views, copies."""
 
+import gc
+
 import numpy as np
 import pytest
 
@@ -103,3 +105,9 @@ def test_colour_is_only_what_is_asked_for(session):
         session.image(np.zeros((4, 5, 3), np.uint16), color=True)
     with pytest.raises(ValueError, match="spacing needs 2 values"):
         session.image(np.zeros((4, 5), np.uint8), spacing=[1.0])
+
+
+def test_pixels_of_a_tree_outlive_the_result_and_the_tree(session):
+    pixels = session.run(INVERT, np.full((5, 5), 1, np.int16)).tree()["children"][1]["pixels"]
+    gc.collect()
+    assert pixels.dtype == np.int16 and (pixels == -2).all()
