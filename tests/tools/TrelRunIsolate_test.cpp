@@ -69,7 +69,7 @@ TEST_F(TrelRunIsolate, GivesTheSerialRunsRecordsAndFiles) {
   EXPECT_EQ(filesIn(directory.path("out")), serialFiles);
 }
 
-TEST_F(TrelRunIsolate, ATimeoutNeedsWorkerProcessesAndSeconds) {
+TEST_F(TrelRunIsolate, RefusesOptionsThatWorkerProcessesCannotHonour) {
   const std::string image = directory.write("scan.pgm", pgm(1, 1, {1}));
   const struct {
     std::vector<std::string> args;
@@ -82,6 +82,9 @@ TEST_F(TrelRunIsolate, ATimeoutNeedsWorkerProcessesAndSeconds) {
        "trel-run: --record-timeout needs a number of seconds above 0, not \"0\"\n"},
       {{"--isolate", "--record-timeout", "soon", image},
        "trel-run: --record-timeout needs a number of seconds above 0, not \"soon\"\n"},
+      {{"--isolate", "--out", directory.path("out"), "--out-name", "{stem}.{ext}", image},
+       "trel-run: --out-name cannot be checked for paths given twice across the worker processes "
+       "of --isolate; leave out one of them\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

@@ -371,6 +371,13 @@ RunOptions parseRunOptions(const std::vector<std::string>& args) {
   line.parse(args);
   options.arguments = args;
   if (recordTimeout) options.recordTimeout = recordTimeoutFor(*recordTimeout, options.isolate);
+  if (options.isolate && !options.outName.empty()) {
+    // Each worker process knows only the paths it wrote itself, so two images given one path
+    // in two processes would overwrite each other instead of being refused.
+    throw UsageError(
+        "--out-name cannot be checked for paths given twice across the worker "
+        "processes of --isolate; leave out one of them");
+  }
   options.stages = stagesInOrder(app, stage, options.records);
   if (!pipelineFile.empty()) takePipelineFile(pipelineFile, stage, options);
   options.outFormat = outFormatNamed(outFormat);
