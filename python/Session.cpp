@@ -12,7 +12,7 @@
 #include "run/RequiredParameters.h"
 #include "run/StageChecks.h"
 #include "run/WorkerCount.h"
-#include "tools/common/ClassKinds.h"
+#include "tools/common/ClassModules.h"
 #include "tools/common/ConfiguredLibraries.h"
 
 namespace py = pybind11;
@@ -48,22 +48,14 @@ void reportStageChecks(const std::vector<run::StageSpec>& stages,
   }
 }
 
-py::dict classesByKind(const std::vector<std::string>& names) {
+py::dict classesByKind(const std::vector<tools::ClassEntry>& entries) {
   py::dict classes;
-  for (const std::string& name : names) {
-    const py::str kind(tools::kindOfClass(name));
+  for (const tools::ClassEntry& entry : entries) {
+    const py::str kind(entry.kind);
     if (!classes.contains(kind)) classes[kind] = py::list();
-    classes[kind].cast<py::list>().append(name);
+    classes[kind].cast<py::list>().append(entry.name);
   }
   return classes;
-}
-
-const std::vector<std::string>& classesOf(const SessionHost& host, const std::string& path) {
-  static const std::vector<std::string> kNone;
-  for (const auto& [library, classes] : host.classesByLibrary()) {
-    if (library == path) return classes;
-  }
-  return kNone;
 }
 
 }  // namespace
@@ -77,25 +69,43 @@ const Host& Session::sharedHost() const {
 }
 
 py::list Session::modules() const {
+  const std::vector<run::LoadedLibrary>& libraries = host().plugins().libraries();
+  const tools::ClassCredits credits = tools::creditClasses(libraries);
   py::list modules;
-  for (const run::LoadedLibrary& library : host().plugins().libraries()) {
+  for (std::size_t index = 0; index < libraries.size(); ++index) {
+    const run::LoadedLibrary& library = libraries[index];
     py::dict entry;
     entry["path"] = library.path;
     entry["loaded"] = library.loaded;
     entry["identifier"] = library.identifier;
     entry["error"] = library.error.empty() ? py::object(py::none()) : py::str(library.error);
-    entry["classes"] = classesByKind(classesOf(host(), library.path));
+    entry["classes"] = classesByKind(credits.libraryClasses[index]);
+    modules.append(entry);
+  }
+  // The modules that define classes without being loaded as libraries: the image files module,
+  // the host library.
+  for (const tools::ModuleClasses& other : credits.otherModules) {
+    py::dict entry;
+    entry["path"] = other.path;
+    entry["loaded"] = true;
+    entry["identifier"] = py::none();
+    entry["error"] = py::none();
+    entry["classes"] = classesByKind(other.classes);
     modules.append(entry);
   }
   return modules;
 }
 
 py::object Session::classes(const std::optional<std::string>& kind) const {
-  std::vector<std::string> names;
-  for (const auto& [library, classes] : host().classesByLibrary()) {
-    names.insert(names.end(), classes.begin(), classes.end());
+  const tools::ClassCredits credits = tools::creditClasses(host().plugins().libraries());
+  std::vector<tools::ClassEntry> entries;
+  for (const auto& classes : credits.libraryClasses) {
+    entries.insert(entries.end(), classes.begin(), classes.end());
   }
-  py::dict byKind = classesByKind(names);
+  for (const tools::ModuleClasses& other : credits.otherModules) {
+    entries.insert(entries.end(), other.classes.begin(), other.classes.end());
+  }
+  py::dict byKind = classesByKind(entries);
   if (!kind) return byKind;
   return byKind.contains(*kind) ? py::object(byKind[py::str(*kind)]) : py::object(py::list());
 }

@@ -14,12 +14,6 @@ namespace {
 
 std::atomic<bool> s_hostAlive{false};
 
-/// What each library path registered when it was first loaded in this process.
-std::map<std::string, std::vector<std::string>>& firstRegistrations() {
-  static auto* registrations = new std::map<std::string, std::vector<std::string>>;
-  return *registrations;
-}
-
 }  // namespace
 
 SessionHost::SessionHost(const run::HostOptions& options, const run::BundledFiles& files) {
@@ -56,11 +50,6 @@ void SessionHost::loadLibraries(const run::HostOptions& options, const run::Bund
     const bool found = std::find(searched.begin(), searched.end(), path) != searched.end();
     if (!failed.failedTrial || !found) throw run::InputError(failed.error);
     m_notes.push_back(failed.error);
-  }
-  for (const run::LoadedLibrary& library : m_plugins.libraries()) {
-    if (!library.loaded) continue;
-    const auto [first, added] = firstRegistrations().emplace(library.path, library.classes);
-    m_classes.emplace_back(library.path, library.classes.empty() ? first->second : library.classes);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "run/BundledFiles.h"
@@ -32,13 +31,6 @@ class SessionHost {
   /// What was passed over while loading (a module a folder gave again, a folder that cannot be
   /// read, a module found in a folder that took its trial process down).
   const std::vector<std::string>& notes() const { return m_notes; }
-  /// The classes each library registered, by its path, in the order loaded. A module the
-  /// process kept mapped since an earlier session registers nothing anew when it is loaded
-  /// again (its class objects never left the registry), so it keeps the classes it registered
-  /// then.
-  const std::vector<std::pair<std::string, std::vector<std::string>>>& classesByLibrary() const {
-    return m_classes;
-  }
 
  private:
   void loadLibraries(const run::HostOptions& options, const run::BundledFiles& files);
@@ -46,7 +38,6 @@ class SessionHost {
   run::PluginSet m_plugins;
   std::vector<run::Assignment> m_globals;
   std::vector<std::string> m_notes;
-  std::vector<std::pair<std::string, std::vector<std::string>>> m_classes;
 };
 
 using Host = std::shared_ptr<SessionHost>;

@@ -154,5 +154,8 @@ def test_one_session_at_a_time_and_none_after_closing(session):
     del held
     assert trel.leaks() == {}
     with trel.Session() as again:
+        # The plug-ins the process kept mapped are credited to their modules again.
+        assert INVERT in again.classes("component")
+        assert "Example.RasterImage" in again.classes("image")
         assert again.run(INVERT, np.zeros((2, 2), np.uint8)).ok
     assert again.closed

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "run/PluginSet.h"
+#include "tools/common/ClassModules.h"
 #include "tools/common/ConfiguredLibraries.h"
-#include "tools/trel-inspect/ClassModules.h"
 
 namespace trel::tools {
 

@@ -1,5 +1,5 @@
 // Crediting the registered classes to their modules.
-#include "tools/trel-inspect/ClassModules.h"
+#include "tools/common/ClassModules.h"
 
 #include <filesystem>
 #include <system_error>
