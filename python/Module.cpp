@@ -420,6 +420,8 @@ PYBIND11_MODULE(_trel, m) {
   bindResult(m);
   bindBatch(m);
   bindSession(m);
+  // A batch left running at exit would have its thread stopped by the interpreter mid-record.
+  py::module_::import("atexit").attr("register")(py::cpp_function(&RecordBatch::stopAll));
   m.def("leaks", &liveLeakDetectors,
         "The live count of every leak detector that is not zero; empty when none leaks.");
 }

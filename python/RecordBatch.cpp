@@ -1,7 +1,10 @@
 // Running a batch of records for Python.
 #include "python/RecordBatch.h"
 
+#include <cxxabi.h>
+
 #include <chrono>
+#include <set>
 
 #include "component/InitialisationFailure.h"
 #include "host/core/Exception.h"
@@ -18,6 +21,9 @@ namespace {
 /// How often a wait for a result looks for a pending signal: Python handles signals only
 /// between bytecodes of the main thread, and this thread waits outside them.
 constexpr std::chrono::milliseconds kSignalPoll{50};
+
+std::mutex s_liveMutex;
+std::set<RecordBatch*> s_live;
 
 }  // namespace
 
@@ -40,12 +46,31 @@ RecordBatch::RecordBatch(Host host, const BatchSettings& settings, py::iterator 
       m_pipelines.size(),
       [this](std::size_t worker, const run::RecordSpec& spec) { return work(worker, spec); });
   m_runner = std::thread([this] { runRecords(); });
+  const std::lock_guard<std::mutex> lock(s_liveMutex);
+  s_live.insert(this);
 }
 
 RecordBatch::~RecordBatch() {
+  {
+    const std::lock_guard<std::mutex> lock(s_liveMutex);
+    s_live.erase(this);
+  }
   const py::gil_scoped_release unlocked;
   stop();
   finalizeAll();
+}
+
+void RecordBatch::stopAll() {
+  std::set<RecordBatch*> live;
+  {
+    const std::lock_guard<std::mutex> lock(s_liveMutex);
+    live = s_live;
+  }
+  const py::gil_scoped_release unlocked;
+  for (RecordBatch* batch : live) {
+    batch->stop();
+    batch->finalizeAll();
+  }
 }
 
 void RecordBatch::startPipelines(const BatchSettings& settings) {
@@ -97,6 +122,9 @@ bool RecordBatch::Source::next(run::RecordSpec& record) {
     const std::lock_guard<std::mutex> lock(batch.m_mutex);
     batch.m_pending.emplace(record.index, std::move(handle));
     return true;
+  } catch (abi::__forced_unwind&) {
+    // A thread that the interpreter ends while it waits for the lock unwinds to its end.
+    throw;
   } catch (...) {
     batch.m_sourceError = std::current_exception();
     throw run::InputError("the records iterable raised");
@@ -131,6 +159,8 @@ bool RecordBatch::deliver(ResultHandle&& result) {
 void RecordBatch::runRecords() {
   try {
     m_workers->run(m_source, [this](ResultHandle&& result) { return deliver(std::move(result)); });
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (...) {
     if (!m_sourceError) m_runError = std::current_exception();
   }

@@ -57,6 +57,10 @@ class RecordBatch {
   /// Stops the batch as an interrupt does; call with the global lock held.
   ~RecordBatch();
 
+  /// Stops every batch still running, as an interrupt does; called at interpreter exit (with the
+  /// global lock held), before the interpreter stops the threads that would take a record.
+  static void stopAll();
+
   /// The next result in record order, or nothing after the last. Call with the global lock
   /// held. Raises what the records iterable raised, and the error of a component that did not
   /// finalise, once the results before it were taken; raises a pending Python signal's

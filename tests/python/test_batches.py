@@ -131,3 +131,16 @@ def test_a_thousand_records_leave_no_leaks():
         gc.collect()
     assert session.closed
     assert trel.leaks() == {}
+
+
+def test_a_batch_left_running_at_exit_ends_with_the_interpreter():
+    script = textwrap.dedent(f"""
+        import numpy as np, trel
+        session = trel.Session()
+        batch = session.map({INVERT!r}, (np.zeros((256, 256), np.uint8) for _ in range(10**6)),
+                            jobs=4)
+        print(next(batch).ok, flush=True)
+    """)
+    run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
+                         timeout=60, env=os.environ)
+    assert (run.returncode, run.stdout, run.stderr) == (0, "True\n", "")
