@@ -100,17 +100,21 @@ Ptr<raster::RasterImage> imageFromArray(const py::array& array, const ArrayImage
   return image;
 }
 
-py::array arrayOfImage(const raster::RasterImage& image, py::handle owner, bool copy) {
-  const raster::RasterLayout& layout = image.pixelLayout();
-  const bool color = layout.type == PIXEL_TYPE_COLOR;
-  py::dtype dtype = py::dtype::of<std::uint8_t>();
-  imaging::visitSampleType(layout.type,
-                           [&](auto sample) { dtype = py::dtype::of<decltype(sample)>(); });
+std::vector<py::ssize_t> arrayShapeOf(const raster::RasterLayout& layout) {
   std::vector<py::ssize_t> shape;
   if (layout.depth > 1) shape.push_back(layout.depth);
   shape.push_back(layout.height);
   shape.push_back(layout.width);
-  if (color) shape.push_back(layout.bytesPerPixel);
+  if (layout.type == PIXEL_TYPE_COLOR) shape.push_back(layout.bytesPerPixel);
+  return shape;
+}
+
+py::array arrayOfImage(const raster::RasterImage& image, py::handle owner, bool copy) {
+  const raster::RasterLayout& layout = image.pixelLayout();
+  py::dtype dtype = py::dtype::of<std::uint8_t>();
+  imaging::visitSampleType(layout.type,
+                           [&](auto sample) { dtype = py::dtype::of<decltype(sample)>(); });
+  const std::vector<py::ssize_t> shape = arrayShapeOf(layout);
   if (image.pixelBytes() == nullptr || copy) {
     py::array result(dtype, shape);
     if (image.pixelBytes() != nullptr) {

@@ -30,6 +30,9 @@ struct ArrayImageOptions {
 Ptr<raster::RasterImage> imageFromArray(const pybind11::array& array,
                                         const ArrayImageOptions& options);
 
+/// The shape of the image's pixels as an array.
+std::vector<pybind11::ssize_t> arrayShapeOf(const raster::RasterLayout& layout);
+
 /// The image's pixels as an array: read-only and sharing the pixels, with `owner` (which must
 /// keep the image alive) as its base, or a writable copy.
 pybind11::array arrayOfImage(const raster::RasterImage& image, pybind11::handle owner, bool copy);

@@ -185,7 +185,7 @@ void bindImage(py::module_& m) {
                              })
       .def_property_readonly("shape",
                              [](const ImageHandle& self) {
-                               return arrayOfImage(*self.image, py::none(), true).attr("shape");
+                               return py::tuple(py::cast(arrayShapeOf(self.image->pixelLayout())));
                              })
       .def_property_readonly("spacing",
                              [](const ImageHandle& self) {
@@ -216,7 +216,7 @@ void bindImage(py::module_& m) {
           py::arg("dtype") = py::none())
       .def("__repr__", [](const ImageHandle& self) {
         return "<trel.Image " + trel::toUtf8(self.image->getName()) + " " +
-               py::str(arrayOfImage(*self.image, py::none(), true).attr("shape"))
+               py::str(py::tuple(py::cast(arrayShapeOf(self.image->pixelLayout()))))
                    .cast<std::string>() +
                " " + trel::raster::pixelTypeName(self.image->pixelLayout().type) + ">";
       });

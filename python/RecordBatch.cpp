@@ -74,6 +74,7 @@ void RecordBatch::stopAll() {
 }
 
 void RecordBatch::startPipelines(const BatchSettings& settings) {
+  const std::lock_guard<std::recursive_mutex> lifecycle(m_host->lifecycleMutex());
   for (std::size_t worker = 0; worker < settings.workers; ++worker) {
     m_pipelines.push_back(std::make_unique<run::Pipeline>(m_host->globals(), settings.stages));
     if (worker == 0) {
@@ -185,6 +186,7 @@ void RecordBatch::stop() {
 std::string RecordBatch::finalizeAll() {
   if (m_finalized) return {};
   m_finalized = true;
+  const std::lock_guard<std::recursive_mutex> lifecycle(m_host->lifecycleMutex());
   std::string problem;
   for (const auto& pipeline : m_pipelines) {
     try {

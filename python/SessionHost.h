@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ class SessionHost {
   /// What was passed over while loading (a module a folder gave again, a folder that cannot be
   /// read, a module found in a folder that took its trial process down).
   const std::vector<std::string>& notes() const { return m_notes; }
+  /// Held while a batch makes, initialises or finalises its components: the operator factory
+  /// they reach is the process's, and Python threads may start batches at once, while the tools
+  /// start every component from one thread.
+  std::recursive_mutex& lifecycleMutex() { return m_lifecycle; }
 
  private:
   void loadLibraries(const run::HostOptions& options, const run::BundledFiles& files);
@@ -38,6 +43,8 @@ class SessionHost {
   run::PluginSet m_plugins;
   std::vector<run::Assignment> m_globals;
   std::vector<std::string> m_notes;
+  // Recursive: a batch whose start fails finalises what it started while it holds it.
+  std::recursive_mutex m_lifecycle;
 };
 
 using Host = std::shared_ptr<SessionHost>;

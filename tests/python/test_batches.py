@@ -144,3 +144,31 @@ def test_a_batch_left_running_at_exit_ends_with_the_interpreter():
     run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True,
                          timeout=60, env=os.environ)
     assert (run.returncode, run.stdout, run.stderr) == (0, "True\n", "")
+
+
+def test_batches_started_from_several_python_threads_at_once(session):
+    given = pictures(8)
+    outcomes = {}
+
+    def run(name):
+        outcomes[name] = [r.check().arrays()[1] for r in session.map(INVERT, given, jobs=2)]
+
+    threads = [threading.Thread(target=run, args=(n,)) for n in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert sorted(outcomes) == [0, 1, 2, 3]
+    for arrays in outcomes.values():
+        assert all((a == np.invert(g)).all() for a, g in zip(arrays, given))
+
+
+def test_an_image_on_the_globals_is_what_a_stage_may_take(session):
+    # The output goes next to its input, on the globals, so the record keeps its own image.
+    parameters = {"Input Image Tag": "global('scan1')"}
+    record = np.zeros((2, 2), np.uint8)
+    without = session.run(INVERT, record, parameters=parameters)
+    assert not without.ok and without.error.startswith("No images stored on Globals")
+    given = session.run(INVERT, record, parameters=parameters,
+                        global_images=[SAMPLES / "scan1.png"])
+    assert given.ok and [image.shape for image in given.images] == [(2, 2)]
