@@ -10,6 +10,7 @@
 #include <pybind11/stl.h>
 
 #include "python/Bindings.h"
+#include "python/Handles.h"
 #include "python/RecordBatch.h"
 #include "python/Session.h"
 
@@ -172,6 +173,15 @@ void bindSession(py::module_& m) {
           "map",
           [](const Session& self, py::handle component, py::handle records, py::handle parameters,
              std::size_t jobs, py::handle globalImages) {
+            // One record would be taken for its items: the characters of a path, the rows of
+            // an array, the keys of a tree.
+            if (py::isinstance<py::str>(records) || py::isinstance<py::array>(records) ||
+                py::isinstance<py::dict>(records) || py::isinstance<RecordHandle>(records) ||
+                py::isinstance(records, py::module_::import("os").attr("PathLike"))) {
+              throw py::type_error(
+                  "map() takes an iterable of records, not one record; give [record], or use "
+                  "run() for one");
+            }
             std::optional<std::size_t> count;
             if (py::hasattr(records, "__len__")) count = py::len(records);
             return BatchHandle{self.start(

@@ -56,6 +56,13 @@ def test_a_record_the_iterable_cannot_give_raises_after_the_records_before_it(se
         next(batch)
 
 
+@pytest.mark.parametrize("one", [str(SAMPLES / "scan1.png"), SAMPLES / "scan1.png",
+                                 np.zeros((2, 2), np.uint8), {"name": "Record"}])
+def test_a_batch_of_one_record_is_refused_with_what_would_do(session, one):
+    with pytest.raises(TypeError, match=r"map\(\) takes an iterable of records, not one record"):
+        session.map(INVERT, one)
+
+
 def test_a_failed_record_does_not_stop_the_batch(session):
     results = list(session.map(INVERT, [str(SAMPLES / "none.png"), str(SAMPLES / "scan1.png")],
                                jobs=2))
