@@ -199,6 +199,9 @@ TEST_F(TrelRunOutputs, ABadTemplateIsRefusedBeforeAnyRecord) {
 }
 
 TEST_F(TrelRunOutputs, AFormatThatCannotHoldTheImageNamesTheOnesThatCan) {
+  // The cases read a TIFF stack and name TIFF and JPEG.
+  if (*TREL_FORMATS_LEFT_OUT != '\0')
+    GTEST_SKIP() << "left out of this build: " TREL_FORMATS_LEFT_OUT;
   const std::string stack =
       tools::SampleImages + "/../../tests/raster/files/float-stack-with-thumbnail.tif";
   const std::string deep = tools::SampleImages + "/scan16.png";
