@@ -117,9 +117,12 @@ void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality)
   unsigned char* encoded = nullptr;
   unsigned long encodedSize = 0;
   const bool grey = picture.channels == 1;
-  const int status = tjCompress2(handle.get(), picture.samples.data(), picture.width, 0,
-                                 picture.height, grey ? TJPF_GRAY : TJPF_RGB, &encoded,
-                                 &encodedSize, grey ? TJSAMP_GRAY : TJSAMP_444, quality, 0);
+  // The accurate DCT, as libjpeg's own default: TurboJPEG's is the fast one, which rounds
+  // samples one level off where the other writers do not.
+  const int status =
+      tjCompress2(handle.get(), picture.samples.data(), picture.width, 0, picture.height,
+                  grey ? TJPF_GRAY : TJPF_RGB, &encoded, &encodedSize,
+                  grey ? TJSAMP_GRAY : TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
   const std::unique_ptr<unsigned char, BufferFree> owned(encoded);
   if (status != 0) throwWriteError(path, tjGetErrorStr2(handle.get()));
   OutputFile file(path);
