@@ -53,8 +53,8 @@ HostBytes readFileBytes(const std::string& path) {
   return bytes;
 }
 
-OutputFile::OutputFile(std::string path) : m_path(std::move(path)) {
-  m_file = std::fopen(m_path.c_str(), "wb");
+OutputFile::OutputFile(std::string path, bool readable) : m_path(std::move(path)) {
+  m_file = std::fopen(m_path.c_str(), readable ? "w+b" : "wb");
   if (m_file == nullptr) throwWriteError(m_path, systemReason());
   std::error_code ignored;
   m_regular = std::filesystem::is_regular_file(m_path, ignored);

@@ -19,8 +19,9 @@ HostBytes readFileBytes(const std::string& path);
 
 class OutputFile {
  public:
-  /// Creates or truncates the file; a failure names it.
-  explicit OutputFile(std::string path);
+  /// Creates or truncates the file; a failure names it. `readable` opens it for reading back
+  /// what was written as well.
+  explicit OutputFile(std::string path, bool readable = false);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   /// Without a successful close a partial regular file is removed; other kinds of file (a
@@ -28,6 +29,8 @@ class OutputFile {
   ~OutputFile();
 
   std::FILE* get() const { return m_file; }
+  /// True when the path is a regular file (which can seek), not a device or a pipe.
+  bool isRegular() const { return m_regular; }
   const std::string& path() const { return m_path; }
   void write(const void* data, std::size_t size);
   /// Flushes and closes; a failure names the file.

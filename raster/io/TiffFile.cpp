@@ -225,7 +225,10 @@ void writeTiff(const std::string& path, const PixelBuffer& picture) {
   if (size == 0 || picture.samples.size() != size) {
     throwWriteError(path, "the picture's size does not match its pixel storage");
   }
-  TiffMemory memory(path);
+  // A regular file is written as libtiff encodes it; a device or a pipe, which cannot seek,
+  // gets the whole file at the end.
+  OutputFile file(path, true);
+  TiffMemory memory = file.isRegular() ? TiffMemory(path, file.get()) : TiffMemory(path);
   auto fail = [&](const char* fallback) { throwWriteError(path, memory.error(fallback)); };
   if (memory.tiff() == nullptr) fail("libtiff cannot start a file");
   // libtiff may change a row while it encodes it, so each row is handed over as a copy.
@@ -243,7 +246,6 @@ void writeTiff(const std::string& path, const PixelBuffer& picture) {
     if (!TIFFWriteDirectory(memory.tiff())) fail("a page cannot be written");
   }
   if (!memory.close()) fail("the file cannot be finished");
-  OutputFile file(path);
   file.write(memory.written().data(), memory.written().size());
   file.close();
 }

@@ -34,6 +34,11 @@ TiffMemory::TiffMemory(const std::string& name) : m_reading(false) {
   open(name, "wm");
 }
 
+TiffMemory::TiffMemory(const std::string& name, std::FILE* file)
+    : m_reading(false), m_file(file) {
+  open(name, "wm");
+}
+
 TiffMemory::~TiffMemory() {
   if (m_tiff != nullptr) TIFFClose(m_tiff);
 }
@@ -63,6 +68,14 @@ bool TiffMemory::close() {
 tmsize_t TiffMemory::read(thandle_t handle, void* buffer, tmsize_t count) {
   auto* self = static_cast<TiffMemory*>(handle);
   if (count <= 0 || self->m_offset >= self->size()) return 0;
+  if (self->m_file != nullptr) {
+    // libtiff reads back the directories it wrote, to link the next page's.
+    if (fseeko(self->m_file, static_cast<off_t>(self->m_offset), SEEK_SET) != 0) return -1;
+    const std::size_t length = std::fread(buffer, 1, static_cast<std::size_t>(count), self->m_file);
+    self->m_offset += length;
+    self->m_bytesRead += length;
+    return static_cast<tmsize_t>(length);
+  }
   const std::uint64_t available = self->size() - self->m_offset;
   const auto length = static_cast<std::size_t>(
       std::min<std::uint64_t>(available, static_cast<std::uint64_t>(count)));
@@ -77,6 +90,17 @@ tmsize_t TiffMemory::write(thandle_t handle, void* buffer, tmsize_t count) {
   if (self->m_reading || count < 0) return -1;
   const std::uint64_t end = self->m_offset + static_cast<std::uint64_t>(count);
   if (end > kMaxPictureBytes * 2) return -1;
+  if (self->m_file != nullptr) {
+    // libtiff seeks back to mend offsets it wrote before; the file follows every seek.
+    if (fseeko(self->m_file, static_cast<off_t>(self->m_offset), SEEK_SET) != 0) return -1;
+    if (std::fwrite(buffer, 1, static_cast<std::size_t>(count), self->m_file) !=
+        static_cast<std::size_t>(count)) {
+      return -1;
+    }
+    self->m_offset = end;
+    self->m_fileSize = std::max(self->m_fileSize, end);
+    return count;
+  }
   if (end > self->m_written.size()) self->m_written.resize(static_cast<std::size_t>(end));
   std::memcpy(self->m_written.data() + self->m_offset, buffer, static_cast<std::size_t>(count));
   self->m_offset = end;

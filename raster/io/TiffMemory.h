@@ -1,11 +1,12 @@
-// libtiff over bytes in memory: a file's content for reading, a growing buffer for writing, with
-// libtiff's errors kept per file (not in its process-wide handler) for the message.
+// libtiff over bytes in memory: a file's content for reading, a growing buffer or an open file for
+// writing, with libtiff's errors kept per file (not in its process-wide handler) for the message.
 #pragma once
 
 #include <tiffio.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ class TiffMemory {
   TiffMemory(const std::string& name, const unsigned char* data, std::size_t size);
   /// Opens an empty buffer for writing.
   explicit TiffMemory(const std::string& name);
+  /// Writes into `file`, a regular file open for reading and writing and empty, which must
+  /// outlive this: no more of the file than libtiff's own buffers is kept in memory, and
+  /// written() stays empty.
+  TiffMemory(const std::string& name, std::FILE* file);
   TiffMemory(const TiffMemory&) = delete;
   TiffMemory& operator=(const TiffMemory&) = delete;
   ~TiffMemory();
@@ -40,7 +45,9 @@ class TiffMemory {
  private:
   void open(const std::string& name, const char* mode);
   const unsigned char* data() const { return m_reading ? m_data : m_written.data(); }
-  std::uint64_t size() const { return m_reading ? m_size : m_written.size(); }
+  std::uint64_t size() const {
+    return m_reading ? m_size : m_file != nullptr ? m_fileSize : m_written.size();
+  }
 
   static tmsize_t read(thandle_t handle, void* buffer, tmsize_t count);
   static tmsize_t write(thandle_t handle, void* buffer, tmsize_t count);
@@ -58,6 +65,8 @@ class TiffMemory {
   const unsigned char* m_data = nullptr;
   std::uint64_t m_size = 0;
   std::vector<unsigned char> m_written;
+  std::FILE* m_file = nullptr;
+  std::uint64_t m_fileSize = 0;
   std::uint64_t m_offset = 0;
   std::uint64_t m_bytesRead = 0;
   bool m_decoding = false;

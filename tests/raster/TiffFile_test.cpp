@@ -76,6 +76,33 @@ TEST(TiffFile, ReadsFullResolutionPagesAsOneStackWithTheirSpacings) {
   }
 }
 
+TEST(TiffFile, AStackWrittenStraightIntoItsFileReadsBackPageByPage) {
+  // Pages of several strips each, so that libtiff seeks back into the file to link every
+  // page's directory to the next while it writes.
+  const int width = 300;
+  const int height = 200;
+  const int pages = 4;
+  std::vector<unsigned> samples;
+  for (int page = 0; page < pages; ++page) {
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        samples.push_back(static_cast<unsigned>((x * 7 + y * 13 + page * 1000) % 65536));
+      }
+    }
+  }
+  trel::raster::PixelBuffer stack = makePicture(width, height * pages, 1, 16, samples);
+  stack.height = height;
+  stack.depth = pages;
+  const TempDirectory directory;
+  const std::string path = directory.path("stack.tif");
+  trel::raster::writeTiff(path, stack);
+  const trel::raster::PixelBuffer read = trel::raster::readImageFile(path);
+  EXPECT_EQ(read.width, width);
+  EXPECT_EQ(read.height, height);
+  EXPECT_EQ(read.depth, pages);
+  EXPECT_EQ(samplesOf(read), samples);
+}
+
 TEST(TiffFile, UnsignedThirtyTwoBitsBecomeIntWhenEverySampleFits) {
   const trel::raster::PixelBuffer picture =
       trel::raster::readImageFile(testFile("uint32-fits.tif"));
