@@ -185,8 +185,20 @@ void deflatePieces(const PngPicture& picture, std::vector<Piece>& pieces, unsign
   std::mutex mutex;
   std::condition_variable done;
   std::vector<char> finished(pieces.size(), 0);
+  // A helper starts no piece more than `window` pieces ahead of the last one written, so that
+  // deflated pieces waiting for the writer do not pile up (on 15 threads they held a third of a
+  // 100-megapixel picture).
+  std::condition_variable room;
+  std::size_t writtenCount = 0;
+  bool stopping = false;
+  std::size_t window = 0;
   const auto work = [&] {
     for (std::size_t index = next++; index < pieces.size(); index = next++) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        room.wait(lock, [&] { return stopping || index < writtenCount + window; });
+        if (stopping) return;
+      }
       deflatePiece(picture, pieces[index], index + 1 == pieces.size());
       const std::lock_guard<std::mutex> lock(mutex);
       finished[index] = 1;
@@ -197,6 +209,7 @@ void deflatePieces(const PngPicture& picture, std::vector<Piece>& pieces, unsign
   // As many threads deflate as asked for; the calling thread, which writes, mostly waits.
   const unsigned helperCount =
       threads <= 1 ? 0 : static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size()));
+  window = 2 * std::size_t{helperCount};
   try {
     for (unsigned i = 0; i < helperCount; ++i) helpers.emplace_back(work);
   } catch (const std::exception&) {
@@ -221,10 +234,16 @@ void deflatePieces(const PngPicture& picture, std::vector<Piece>& pieces, unsign
       }
       written(pieces[index]);
       std::vector<unsigned char>().swap(pieces[index].deflated);
+      const std::lock_guard<std::mutex> lock(mutex);
+      writtenCount = index + 1;
+      room.notify_all();
     }
   } catch (...) {
     failure = std::current_exception();
     next = pieces.size();
+    const std::lock_guard<std::mutex> lock(mutex);
+    stopping = true;
+    room.notify_all();
   }
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
