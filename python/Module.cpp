@@ -11,6 +11,7 @@
 #include "python/RecordBatch.h"
 #include "python/SessionHost.h"
 #include "run/InputError.h"
+#include "run/RunReport.h"
 
 namespace py = pybind11;
 
@@ -45,6 +46,6 @@ PYBIND11_MODULE(_trel, m) {
   // A batch left running at exit would have its thread stopped by the interpreter mid-record.
   py::module_::import("atexit").attr("register")(
       py::cpp_function(&trel::python::RecordBatch::stopAll));
-  m.def("leaks", &trel::python::liveLeakDetectors,
+  m.def("leaks", &trel::run::liveLeakDetectors,
         "The live count of every leak detector that is not zero; empty when none leaks.");
 }

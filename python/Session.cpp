@@ -10,6 +10,7 @@
 #include "run/ComponentParameters.h"
 #include "run/InputError.h"
 #include "run/RequiredParameters.h"
+#include "run/RunReport.h"
 #include "run/StageChecks.h"
 #include "run/WorkerCount.h"
 #include "tools/common/ClassModules.h"
@@ -222,7 +223,7 @@ std::unique_ptr<RecordBatch> Session::start(RunRequest request, py::handle recor
 
 std::map<std::string, long> Session::close() {
   m_host.reset();
-  return liveLeakDetectors();
+  return run::liveLeakDetectors();
 }
 
 }  // namespace trel::python

@@ -4,7 +4,6 @@
 // library is unloaded while one of its objects is alive.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,8 +47,5 @@ class SessionHost {
 };
 
 using Host = std::shared_ptr<SessionHost>;
-
-/// The live count of every leak detector that is not zero, as the tools report them.
-std::map<std::string, long> liveLeakDetectors();
 
 }  // namespace trel::python

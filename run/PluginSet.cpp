@@ -10,6 +10,7 @@
 
 #include "host/classes/Class.h"
 #include "operator/OperatorFactory.h"
+#include "run/InputError.h"
 #include "run/PluginProbe.h"
 
 namespace trel::run {
@@ -65,6 +66,18 @@ bool PluginSet::load(const std::string& path) {
   }
   m_libraries.push_back(library);
   return library.loaded;
+}
+
+void PluginSet::loadAll(const std::vector<std::string>& paths,
+                        const std::vector<std::string>& searched,
+                        const std::function<void(const std::string& message)>& passOver) {
+  for (const std::string& path : paths) {
+    if (load(path)) continue;
+    const LoadedLibrary& failed = m_libraries.back();
+    const bool found = std::find(searched.begin(), searched.end(), path) != searched.end();
+    if (!failed.failedTrial || !found) throw InputError(failed.error);
+    passOver(failed.error);
+  }
 }
 
 void PluginSet::noteRegistrations(LoadedLibrary& library, const Registry& before) {

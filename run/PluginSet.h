@@ -2,6 +2,7 @@
 // the classes it registered, and their unloading in reverse order.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ class PluginSet {
   /// Tries the library in a helper process, then loads it; false, with the loader's message (or
   /// what became of the helper) kept, when it does not load.
   bool load(const std::string& path);
+  /// Loads `paths` in order. A module of `searched` (found in a folder, not named) that takes its
+  /// trial process down is passed over, so that one broken plug-in does not stop every run: its
+  /// message goes to `passOver`. Any other library that does not load raises InputError.
+  void loadAll(const std::vector<std::string>& paths, const std::vector<std::string>& searched,
+               const std::function<void(const std::string& message)>& passOver);
   const std::vector<LoadedLibrary>& libraries() const { return m_libraries; }
   /// One line for each class name that a library registered again after an earlier one had:
   /// the later registration answers for the name from then on.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "containers/BaseString.h"
+#include "host/core/LeakDetector.h"
 #include "host/properties/Value.h"
 #include "host/properties/iProperty.h"
 #include "run/ByteText.h"
@@ -58,6 +59,14 @@ Json leaksObject(const std::map<std::string, long>& live) {
 }
 
 }  // namespace
+
+std::map<std::string, long> liveLeakDetectors() {
+  std::map<std::string, long> live;
+  for (const auto& [name, count] : LeakDetector::snapshot()) {
+    if (count != 0) live.emplace(name, count);
+  }
+  return live;
+}
 
 RunReport::RunReport(ReportFormat format, std::FILE* out) : m_format(format), m_out(out) {
   if (m_format != ReportFormat::Text) m_document["records"] = Json::array();

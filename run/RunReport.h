@@ -36,6 +36,9 @@ struct RunScope {
 };
 
 /// Called for every record in order, then for the globals, then for the leaks, once each.
+/// The leak detectors whose count is not zero, by name: what a report lists as leaks.
+std::map<std::string, long> liveLeakDetectors();
+
 class RunReport {
  public:
   /// Writes to `out`, which stays open while the report is made.

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,7 +15,6 @@
 
 #include "host/classes/Class.h"
 #include "host/core/Exception.h"
-#include "host/core/LeakDetector.h"
 #include "operator/FactoryReading.h"
 #include "run/BundledFiles.h"
 #include "run/ClosestNames.h"
@@ -54,28 +52,13 @@ constexpr const char* kName = "trel-run";
 
 using Pipelines = std::vector<std::unique_ptr<Pipeline>>;
 
-std::map<std::string, long> liveLeakDetectors() {
-  std::map<std::string, long> live;
-  for (const auto& [name, count] : trel::LeakDetector::snapshot()) {
-    if (count != 0) live.emplace(name, count);
-  }
-  return live;
-}
-
-// A module found in a folder that takes its trial process down is passed over with a warning,
-// so that one broken plug-in does not stop every run; one named by --library is an error.
 void loadLibraries(PluginSet& plugins, const RunOptions& options, const BundledFiles& files) {
   std::vector<std::string> notes;
   std::vector<std::string> searched;
   const std::vector<std::string> libraries = librariesToLoad(options.host, files, notes, &searched);
   for (const std::string& note : notes) printError(kName, "note: " + note);
-  for (const std::string& path : libraries) {
-    if (plugins.load(path)) continue;
-    const LoadedLibrary& failed = plugins.libraries().back();
-    const bool found = std::find(searched.begin(), searched.end(), path) != searched.end();
-    if (!failed.failedTrial || !found) throw InputError(failed.error);
-    printError(kName, "warning: " + failed.error);
-  }
+  plugins.loadAll(libraries, searched,
+                  [](const std::string& message) { printError(kName, "warning: " + message); });
 }
 
 void requireRegistered(const std::string& className) {
