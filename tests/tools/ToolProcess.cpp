@@ -17,6 +17,23 @@ extern char** environ;
 
 namespace trel::test {
 
+namespace {
+
+/// Starts `program` with `args` and the standard streams `actions` sets up, which it destroys.
+pid_t spawnWith(const std::string& program, const std::vector<std::string>& args,
+                posix_spawn_file_actions_t& actions) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  return pid;
+}
+
+}  // namespace
+
 ToolResult runTool(const std::string& program, const std::vector<std::string>& args,
                    const std::string& input, Output output) {
   const TempDirectory streams;
@@ -35,14 +52,7 @@ ToolResult runTool(const std::string& program, const std::vector<std::string>& a
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
   }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
+  const pid_t pid = spawnWith(program, args, actions);
   int wstatus = 0;
   while (waitpid(pid, &wstatus, 0) < 0) {
   }
@@ -61,14 +71,7 @@ RunningTool::RunningTool(const std::string& program, const std::vector<std::stri
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, m_streams.path("stderr").c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + program);
-  m_pid = pid;
+  m_pid = spawnWith(program, args, actions);
 }
 
 RunningTool::~RunningTool() {
