@@ -1,10 +1,11 @@
-// JPEG decoding and encoding over the TurboJPEG interface, which reports errors by status (no
-// longjmp crosses these frames).
+// JPEG decoding over the TurboJPEG interface, which reports errors by status, and encoding
+// over the C encoder, which writes into the file as it encodes: no longjmp crosses these frames.
 #include "raster/io/JpegFile.h"
 
 #include <turbojpeg.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 // After <cstdio>, which it needs; only for the encoder's largest side.
@@ -13,6 +14,7 @@
 #include "raster/io/FileBytes.h"
 #include "raster/io/FormatCapacity.h"
 #include "raster/io/ImageFileError.h"
+#include "raster/io/JpegEncoder.h"
 #include "raster/io/JpegLayout.h"
 
 namespace trel::raster {
@@ -23,10 +25,6 @@ struct HandleDestroyer {
   void operator()(void* handle) const { tjDestroy(handle); }
 };
 using Handle = std::unique_ptr<void, HandleDestroyer>;
-
-struct BufferFree {
-  void operator()(unsigned char* buffer) const { tjFree(buffer); }
-};
 
 [[noreturn]] void throwBroken(const std::string& path, const Handle& handle) {
   throwReadError(path, std::string("broken JPEG data: ") + tjGetErrorStr2(handle.get()));
@@ -112,21 +110,15 @@ void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality)
   if (size == 0 || picture.samples.size() != size) {
     throwWriteError(path, "the picture's size does not match its pixel storage");
   }
-  const Handle handle(tjInitCompress());
-  if (!handle) throwWriteError(path, "out of memory");
-  unsigned char* encoded = nullptr;
-  unsigned long encodedSize = 0;
-  const bool grey = picture.channels == 1;
-  // The accurate DCT, as libjpeg's own default: TurboJPEG's is the fast one, which rounds
-  // samples one level off where the other writers do not.
-  const int status =
-      tjCompress2(handle.get(), picture.samples.data(), picture.width, 0, picture.height,
-                  grey ? TJPF_GRAY : TJPF_RGB, &encoded, &encodedSize,
-                  grey ? TJSAMP_GRAY : TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
-  const std::unique_ptr<unsigned char, BufferFree> owned(encoded);
-  if (status != 0) throwWriteError(path, tjGetErrorStr2(handle.get()));
   OutputFile file(path);
-  file.write(encoded, encodedSize);
+  const TrelJpegPicture source{static_cast<std::uint32_t>(picture.width),
+                               static_cast<std::uint32_t>(picture.height), picture.channels,
+                               picture.samples.data()};
+  TrelJpegFailure failure{};
+  if (trelJpegEncode(&source, quality, file.get(), &failure) != 0) {
+    throwWriteError(path,
+                    failure.writeError != 0 ? std::strerror(failure.writeError) : failure.message);
+  }
   file.close();
 }
 

@@ -15,7 +15,7 @@ bool hasJpegSignature(const HostBytes& bytes);
 /// Decodes JPEG bytes; `path` names the file in errors. Damage that the decoder would only warn
 /// about (a file cut short, say) is refused as well.
 PixelBuffer decodeJpeg(const std::string& path, const HostBytes& bytes);
-/// `quality` from 1 to 100.
+/// `quality` from 1 to 100. The file is written as it is encoded, a block at a time.
 void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality);
 
 }  // namespace trel::raster

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,38 @@ unsigned largestDifference(const std::vector<unsigned>& a, const std::vector<uns
         largest, static_cast<unsigned>(std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]))));
   }
   return largest;
+}
+
+/// Samples of a fixed pseudo-random noise, which compresses badly: a small picture makes a file
+/// of many of the writer's blocks.
+std::vector<unsigned> noise(std::size_t count) {
+  std::vector<unsigned> samples(count);
+  std::uint32_t state = 12345;
+  for (unsigned& sample : samples) {
+    state = state * 1664525u + 1013904223u;
+    sample = state >> 24;
+  }
+  return samples;
+}
+
+/// What TurboJPEG writes for the picture with the settings the other writers use.
+std::string turboJpegFile(const trel::raster::PixelBuffer& picture, int quality) {
+  const bool grey = picture.channels == 1;
+  tjhandle handle = tjInitCompress();
+  unsigned char* encoded = nullptr;
+  unsigned long size = 0;
+  const int status = tjCompress2(handle, picture.samples.data(), picture.width, 0, picture.height,
+                                 grey ? TJPF_GRAY : TJPF_RGB, &encoded, &size,
+                                 grey ? TJSAMP_GRAY : TJSAMP_444, quality, TJFLAG_ACCURATEDCT);
+  std::string bytes(reinterpret_cast<const char*>(encoded), status == 0 ? size : 0);
+  tjFree(encoded);
+  tjDestroy(handle);
+  return bytes;
+}
+
+std::string contentOfFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(JpegFile, ReadsGreyAsGreyAndColourAsRgb) {
@@ -100,14 +133,42 @@ TEST(JpegFile, RefusesWhatItCannotHoldAndBrokenFiles) {
   EXPECT_THROW_MESSAGE(
       trel::raster::readImageFile(cmyk), Exception,
       "Cannot read image file \"" + cmyk + "\": CMYK JPEG is not read; convert it to RGB first");
-  std::ifstream in(testFile("colour.jpg"), std::ios::binary);
-  const std::string whole{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string whole = contentOfFile(testFile("colour.jpg"));
   ASSERT_GT(whole.size(), 200u);
   for (const std::size_t size : {whole.size() - 20, std::size_t{100}}) {
     SCOPED_TRACE(size);
     const std::string cut = directory.write("cut.jpg", whole.substr(0, size));
     expectReadRefused(cut, "broken JPEG data: *");
   }
+}
+
+// The file is written in blocks as it is encoded; it must still be, byte for byte, the file of
+// one encoding in memory with the accurate DCT and colour kept whole, whose pixels the other
+// writers' files decode to. The sides are no multiple of 8, so the edge blocks are padded.
+TEST(JpegFile, WritesTheFileOfTheAccurateDctAcrossManyBlocks) {
+  TempDirectory directory;
+  const std::string path = directory.path("noise.jpg");
+  const struct {
+    int channels;
+    int quality;
+  } cases[] = {{1, 100}, {3, 90}, {3, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, quality " << c.quality);
+    const trel::raster::PixelBuffer picture =
+        makePicture(403, 301, c.channels, 8, noise(403u * 301u * c.channels));
+    trel::raster::writeJpeg(path, picture, c.quality);
+    const std::string written = contentOfFile(path);
+    ASSERT_GT(written.size(), 2u * 64 * 1024) << "several blocks and a partial last one";
+    EXPECT_TRUE(written == turboJpegFile(picture, c.quality));
+  }
+}
+
+TEST(JpegFile, AFailedWriteSaysWhyAndNamesTheFile) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  // Large enough that the encoder's own writes fail, not only the flush at the close.
+  const trel::raster::PixelBuffer picture = makePicture(403, 301, 3, 8, noise(403u * 301u * 3));
+  EXPECT_THROW_MESSAGE(trel::raster::writeJpeg("/dev/full", picture, 90), Exception,
+                       "Cannot write image file \"/dev/full\": No space left on device");
 }
 
 /// A 16 x 8 grey progressive JPEG written by libjpeg-turbo, which announces another size.
