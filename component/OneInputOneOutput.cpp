@@ -2,6 +2,7 @@
 // place its one output next to the input or in its place, and annotate it.
 #include "component/AbstractImagingComponent.h"
 #include "component/ComponentSupport.h"
+#include "component/internal/JoinedText.h"
 #include "host/core/ExceptionWrapping.h"
 #include "host/nodes/CNodeImplBase.h"
 #include "image/BaseImage.h"
@@ -12,6 +13,7 @@ using namespace trel::literals;
 
 using trel::required;
 using trel::imaging::ComponentClassText;
+using trel::imaging::valueText;
 namespace names = trel::imaging::names;
 
 namespace {
@@ -115,10 +117,11 @@ void AbstractImagingComponent::annotateOutput(const trel::iPropertyCollection& p
   const trel::Ptr<trel::iPropertyCollection> inputProperties = input->getProperties();
   const trel::Ptr<trel::iPropertyCollection> outputProperties = output->getProperties();
 
-  WideString history(u""_w);
-  const trel::iProperty* previous = inputProperties->findProperty(names::ImageHistory);
-  if (previous != nullptr) {
-    previous->getPropertyValue().getString(history);
+  // Built on the stack, so that a record's history costs no storage; the input's text is copied
+  // at once, since an overridden addBasicImageProperties may change the input's properties.
+  trel::imaging::JoinedText history;
+  if (const trel::iProperty* previous = inputProperties->findProperty(names::ImageHistory)) {
+    history.append(previous->getPropertyValue());
     history.append(u";"_w);
   }
   auto* image = static_cast<BaseImage*>(output->getAs(BaseImage::Tag));
@@ -126,23 +129,14 @@ void AbstractImagingComponent::annotateOutput(const trel::iPropertyCollection& p
     addBasicImageProperties(image);
     const trel::iProperty* tagParameter = parameters.findProperty(names::OutputImageTag);
     if (tagParameter == nullptr) tagParameter = parameters.findProperty(names::ImageTag);
-    // A text parameter's characters are read in place; other values are written as text.
-    WideString tagCopy;
-    const unsigned short* tag = nullptr;
-    if (tagParameter != nullptr) {
-      const trel::Value& value = tagParameter->getPropertyValue();
-      if (const auto* text = value.as<trel::StringValue>()) {
-        tag = text->getChars();
-      } else {
-        value.getString(tagCopy);
-        tag = tagCopy.c_str();
-      }
-    }
+    WideString written;
+    const unsigned short* tag =
+        tagParameter != nullptr ? valueText(tagParameter->getPropertyValue(), written) : nullptr;
     if (tag != nullptr && tag[0] != 0) {
       outputProperties->setProperty(names::ImageTag, tag, false);
       history.append(tag);
     } else {
-      history.append(m_historyEntry);
+      history.append(m_historyEntry.c_str());
     }
   }
   outputProperties->setProperty(names::ImageHistory, history.c_str(), false);

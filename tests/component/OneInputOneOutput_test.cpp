@@ -6,6 +6,7 @@
 
 #include "globals/GlobalImageStore.h"
 #include "host/core/LeakDetector.h"
+#include "host/properties/Value.h"
 #include "host/run/DataRecord.h"
 #include "tests/support/ImagingRun.h"
 #include "tests/support/TestComponent.h"
@@ -247,6 +248,71 @@ TEST_F(OneInputOneOutputTest, TheOutputTagComesFromOutputImageTagThenImageTagEls
     EXPECT_EQ(textOf(output, "ImageTag"), c.tag);
     EXPECT_EQ(textOf(output, "ImageHistory"), c.history);
   }
+}
+
+TEST_F(OneInputOneOutputTest, TheHistoryJoinsTheInputsTextWhateverItsLengthOrKind) {
+  struct Case {
+    const char* what;
+    std::string previous;
+    bool asNumber;
+  };
+  // Lengths on both sides of the room a short history is built in, and past it.
+  const Case cases[] = {
+      {"empty", "", false},
+      {"250 units", std::string(250, 'h'), false},
+      {"251 units", std::string(251, 'h'), false},
+      {"255 units", std::string(255, 'h'), false},
+      {"256 units", std::string(256, 'h'), false},
+      {"1000 units", std::string(1000, 'h'), false},
+      {"a number", "12", true},
+  };
+  trel::Ptr<TestComponent> component = initialized(u"CopyImage"_w, Sibling);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordPtr record = makeRecord(false);
+    trel::iPropertyCollection* properties = record->getRootNode()->getChildAt(1)->getProperties();
+    if (c.asNumber) {
+      properties->setProperty(u"ImageHistory"_w, trel::DoubleValue(12.0), false);
+    } else {
+      properties->setProperty(u"ImageHistory"_w, trel::test::wide(c.previous).c_str(), false);
+    }
+    component->onProcessOneInputOneOutput(run.context(), record);
+    EXPECT_EQ(textOf(record->getRootNode()->getChildAt(3), "ImageHistory"), c.previous + ";Out1");
+  }
+}
+
+TEST_F(OneInputOneOutputTest, AHistoryGrowsRecordAfterRecordOnTheSameImage) {
+  trel::Ptr<TestComponent> component = initialized(u"ReturnInput"_w, Overwrite);
+  RecordPtr record = makeRecord(false);
+  std::string expected = "H0";
+  for (int i = 0; i < 80; ++i) {
+    component->onProcessOneInputOneOutput(run.context(), record);
+    expected += ";Out1";
+    ASSERT_EQ(textOf(record->getRootNode()->getChildAt(1), "ImageHistory"), expected) << i;
+  }
+}
+
+/// Rewrites the history of the image it annotates, as a concrete component may.
+class HistoryRewritingComponent : public TestComponent {
+ public:
+  using TestComponent::TestComponent;
+
+ protected:
+  void addBasicImageProperties(BaseImage* image) override {
+    image->getProperties()->removeProperty(u"ImageHistory"_w);
+    trel::test::setText(image, "ImageHistory", "rewritten");
+  }
+};
+
+TEST_F(OneInputOneOutputTest, TheHistoryIsTheInputsAsItWasBeforeTheBasicProperties) {
+  trel::Ptr<HistoryRewritingComponent> component = new HistoryRewritingComponent(u"ReturnInput"_w);
+  run.setParameter("Input Image Tag", "");
+  run.setParameter("Output Behavior", Overwrite);
+  run.setParameter("Output Image Tag", "Out1");
+  component->onInitializeOneInput(run.context(), true);
+  RecordPtr record = makeRecord(false);
+  component->onProcessOneInputOneOutput(run.context(), record);
+  EXPECT_EQ(textOf(record->getRootNode()->getChildAt(1), "ImageHistory"), "H0;Out1");
 }
 
 TEST_F(OneInputOneOutputTest, AnUnsuccessfulOperatorStillPlacesItsOutputAndTheRecordHearsIt) {
