@@ -1,18 +1,24 @@
 // Benchmarks 5 and 6: one data record through a one-input component that runs the example
-// "Invert" operator on a 512 x 512 8-bit image, against the operator's operate alone on the
-// same image; and the host allocations each record costs once the first ten are done.
+// "Invert" operator on a square 8-bit image, against the operator's operate alone on the same
+// image; the host allocations each record costs once the first ten are done; and, as the floor
+// under the component's overhead, the seven properties it must write on every output alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "bench/BenchComponent.h"
 #include "bench/ExampleOperators.h"
 #include "bench/Profiling.h"
+#include "host/core/AllocBase.h"
 #include "host/core/internal/AllocationHooks.h"
 #include "host/nodes/CNodeImplBase.h"
+#include "host/properties/CPropertyCollection.h"
+#include "host/properties/Value.h"
 #include "host/run/DataRecord.h"
+#include "image/ImagingNames.h"
 
 using namespace trel::literals;
 
@@ -20,7 +26,8 @@ namespace bench {
 
 namespace {
 
-constexpr int kSide = 512;
+namespace names = trel::imaging::names;
+
 /// Records before the allocation count is taken: the lists and the tree reach their sizes.
 constexpr std::int64_t kWarmRecords = 10;
 
@@ -63,14 +70,14 @@ bool invertedNextToInput(trel::iNode* root) {
   return true;
 }
 
-void recordOurs(benchmark::State& state) {
+void recordOurs(benchmark::State& state, int side) {
   const trel::Ptr<trel::RunContext> context = exampleRun();
   const trel::Ptr<BenchComponent> component(new BenchComponent());
   component->onInitializeOneInput(context.get(), true);
   trel::Ptr<trel::iNode> root;
   trel::util::tree::NewNode(root, nullptr);
   root->setName(u"Record"_w);
-  root->appendChild(rampImage(kSide, kSide).get());
+  root->appendChild(rampImage(side, side).get());
   const trel::Ptr<trel::DataRecord> record(new trel::DataRecord(root.get()));
 
   component->onProcessOneInputOneOutput(context.get(), record.get());
@@ -90,8 +97,8 @@ void recordOurs(benchmark::State& state) {
   component->onFinalize(context.get());
 }
 
-void recordBaseline(benchmark::State& state) {
-  InvertRun run(kSide);
+void recordBaseline(benchmark::State& state, int side) {
+  InvertRun run(side);
   if (!run.invert) {
     state.SkipWithError("the example library gave no Invert operator");
     return;
@@ -107,14 +114,55 @@ void recordBaseline(benchmark::State& state) {
   run.invert->finalize();
 }
 
-BENCHMARK(recordOurs)
-    ->Name("record_invert/ours")
-    ->Unit(benchmark::kMicrosecond)
-    ->Apply(profilingIterations);
-BENCHMARK(recordBaseline)
-    ->Name("record_invert/baseline")
-    ->Unit(benchmark::kMicrosecond)
-    ->Apply(profilingIterations);
+/// The seven properties every output image gets, written as the component writes them into a
+/// collection that has none, and let go again; the collection itself and its slots are made
+/// once, so this is less than any record must do.
+void sevenAnnotations(benchmark::State& state) {
+  const trel::Ptr<trel::CPropertyCollection> properties(new trel::CPropertyCollection());
+  for (auto _ : state) {
+    properties->setProperty(names::Width, trel::DoubleValue(512.0), false);
+    properties->setProperty(names::Height, trel::DoubleValue(512.0), false);
+    properties->setProperty(names::PixelType, u"unsigned char"_w, false);
+    properties->setProperty(names::ImagePixelIntensityMinimum, trel::DoubleValue(0.0), false);
+    properties->setProperty(names::ImagePixelIntensityMaximum, trel::DoubleValue(255.0), false);
+    properties->setProperty(names::ImageTag, u"Inverted"_w, false);
+    properties->setProperty(names::ImageHistory, u"Inverted"_w, false);
+    properties->removeAllProperties();
+  }
+}
+
+/// The allocator's floor under those seven: a block of a property's size taken from the host
+/// allocator and given back, seven times, with nothing made in it.
+void sevenAllocations(benchmark::State& state) {
+  constexpr unsigned int kPropertyBytes = 128;
+  void* blocks[7];
+  for (auto _ : state) {
+    for (void*& block : blocks) block = trel::AllocBase::_alloc(kPropertyBytes);
+    benchmark::DoNotOptimize(blocks);
+    for (void* block : blocks) trel::AllocBase::_free(block);
+  }
+}
+
+int registerAll() {
+  for (const int side : {512, 1024}) {
+    const std::string prefix = "record_invert/" + std::to_string(side);
+    benchmark::RegisterBenchmark((prefix + "/ours").c_str(), recordOurs, side)
+        ->Unit(benchmark::kMicrosecond)
+        ->Apply(profilingIterations);
+    benchmark::RegisterBenchmark((prefix + "/baseline").c_str(), recordBaseline, side)
+        ->Unit(benchmark::kMicrosecond)
+        ->Apply(profilingIterations);
+  }
+  benchmark::RegisterBenchmark("record_floor/seven_annotations", sevenAnnotations)
+      ->Unit(benchmark::kMicrosecond)
+      ->Apply(profilingIterations);
+  benchmark::RegisterBenchmark("record_floor/seven_allocations", sevenAllocations)
+      ->Unit(benchmark::kMicrosecond)
+      ->Apply(profilingIterations);
+  return 0;
+}
+
+const int s_registered = registerAll();
 
 }  // namespace
 
