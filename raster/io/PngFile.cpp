@@ -4,12 +4,18 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "raster/io/FileBytes.h"
 #include "raster/io/FormatCapacity.h"
 #include "raster/io/ImageFileError.h"
 #include "raster/io/PngCodec.h"
 #include "raster/io/PngWriter.h"
+
+#if TREL_RASTER_LIBDEFLATE
+#include "raster/io/PngFastReader.h"
+#endif
 
 namespace trel::raster {
 
@@ -45,6 +51,13 @@ bool hasPngSignature(const HostBytes& bytes) {
 }
 
 PixelBuffer decodePng(const std::string& path, const HostBytes& bytes) {
+#if TREL_RASTER_LIBDEFLATE
+  if (std::optional<PixelBuffer> picture = readCommonPng(bytes)) return std::move(*picture);
+#endif
+  return decodePngWithLibpng(path, bytes);
+}
+
+PixelBuffer decodePngWithLibpng(const std::string& path, const HostBytes& bytes) {
   Decoder decoder(examplePngDecoderCreate(bytes.data(), bytes.size()));
   if (!decoder) throwReadError(path, "out of memory");
   ExamplePngPicture shape{};

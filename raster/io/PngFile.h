@@ -12,8 +12,12 @@ namespace trel::raster {
 
 /// True when the bytes start with the PNG signature.
 bool hasPngSignature(const HostBytes& bytes);
-/// Decodes PNG bytes; `path` names the file in errors.
+/// Decodes PNG bytes; `path` names the file in errors. The common kinds are read without libpng
+/// where the build has libdeflate (PngFastReader.h), to the same pixels; every other file, a
+/// damaged one too, is read by libpng.
 PixelBuffer decodePng(const std::string& path, const HostBytes& bytes);
+/// The same through libpng for every kind.
+PixelBuffer decodePngWithLibpng(const std::string& path, const HostBytes& bytes);
 /// Writes the picture with its image data deflated in pieces on up to `threads` threads; the
 /// file is the same for every number of threads (PngWriter.h).
 void writePng(const std::string& path, const PixelBuffer& picture, unsigned threads = 1);

@@ -1,0 +1,149 @@
+// The rows inflated into a scratch block, then unfiltered and converted into the picture a row
+// at a time, the scratch given back behind them.
+#include "raster/io/PngFastReader.h"
+
+#include <libdeflate.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "raster/io/PngLayout.h"
+#include "raster/io/PngScratch.h"
+#include "raster/io/PngUnfilter.h"
+
+namespace trel::raster {
+
+namespace {
+
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* decompressor) const {
+    libdeflate_free_decompressor(decompressor);
+  }
+};
+
+bool isLittleEndian() {
+  const std::uint16_t probe = 1;
+  unsigned char first;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
+}
+
+/// What libpng makes of the file's kind: grey stays grey (16 bits in the machine's order),
+/// grey with alpha becomes RGBA, colour of 16 bits is narrowed to 8.
+PixelBuffer pictureOf(const PngLayout& layout) {
+  PixelBuffer picture;
+  picture.width = static_cast<int>(layout.width);
+  picture.height = static_cast<int>(layout.height);
+  picture.channels = layout.fileChannels == 2 ? 4 : layout.fileChannels;
+  picture.bitsPerSample = layout.fileChannels == 1 ? layout.bitDepth : 8;
+  return picture;
+}
+
+/// libpng's narrowing of 16 bits to 8 (png_set_scale_16): V * 255 / 65535, rounded.
+inline unsigned char scaled(const unsigned char* sample) {
+  const unsigned value = (unsigned{sample[0]} << 8) | sample[1];
+  return static_cast<unsigned char>((value * 255u + 32895u) >> 16);
+}
+
+/// One unfiltered row of the file into a row of the picture.
+void convertRow(const PngLayout& layout, const unsigned char* in, unsigned char* out) {
+  const std::size_t width = layout.width;
+  const std::size_t sampleBytes = static_cast<std::size_t>(layout.bitDepth / 8);
+  if (layout.fileChannels == 2) {
+    for (std::size_t x = 0; x < width; ++x, in += 2 * sampleBytes, out += 4) {
+      const unsigned char grey = sampleBytes == 1 ? in[0] : scaled(in);
+      out[0] = out[1] = out[2] = grey;
+      out[3] = sampleBytes == 1 ? in[1] : scaled(in + 2);
+    }
+  } else if (layout.fileChannels == 1) {
+    // 16-bit grey, most significant byte first in the file.
+    for (std::size_t x = 0; x < width; ++x, in += 2, out += 2) {
+      out[0] = in[1];
+      out[1] = in[0];
+    }
+  } else {
+    const std::size_t samples = width * static_cast<std::size_t>(layout.fileChannels);
+    for (std::size_t i = 0; i < samples; ++i, in += 2) out[i] = scaled(in);
+  }
+}
+
+/// The image data's zlib stream, one block: the IDAT chunks' data joined when there are several.
+PngSpan joinedImageData(const PngLayout& layout, PngScratch& joined) {
+  if (layout.imageData.size() == 1) return layout.imageData.front();
+  if (joined.isEmpty()) return {};
+  unsigned char* at = joined.data();
+  for (const PngSpan& span : layout.imageData) {
+    if (span.size != 0) std::memcpy(at, span.data, span.size);
+    at += span.size;
+  }
+  return {joined.data(), joined.size()};
+}
+
+std::size_t imageDataBytes(const PngLayout& layout) {
+  std::size_t total = 0;
+  for (const PngSpan& span : layout.imageData) total += span.size;
+  return total;
+}
+
+/// Inflates the whole stream into `raw`, which it must fill exactly; libpng takes the window
+/// size from the zlib header and refuses distances beyond it, libdeflate allows 32 KB always, so
+/// only streams that declare 32 KB are inflated here.
+bool inflateImageData(const PngLayout& layout, PngScratch& raw) {
+  const std::size_t compressed = imageDataBytes(layout);
+  PngScratch joined(layout.imageData.size() == 1 ? 0 : compressed);
+  const PngSpan stream = joinedImageData(layout, joined);
+  if (stream.size < 2 || stream.data[0] != 0x78) return false;
+  const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+      libdeflate_alloc_decompressor());
+  if (!decompressor) return false;
+  std::size_t consumed = 0;
+  const libdeflate_result result = libdeflate_zlib_decompress_ex(
+      decompressor.get(), stream.data, stream.size, raw.data(), raw.size(), &consumed, nullptr);
+  // Bytes after the stream are refused by libpng ("Extra compressed data").
+  return result == LIBDEFLATE_SUCCESS && consumed == stream.size;
+}
+
+/// Unfilters every row of `raw` into the picture. Rows the picture holds as the file does are
+/// unfiltered straight into it; the others in place, then converted.
+bool unfilterRows(const PngLayout& layout, PngScratch& raw, unsigned char* pixels,
+                  std::size_t pictureRowBytes) {
+  const std::size_t rowBytes = layout.rowBytes();
+  const std::size_t bpp = layout.bytesPerPixel();
+  const bool asFiled = layout.fileChannels != 2 && layout.bitDepth == 8;
+  const bool direct = asFiled || (layout.fileChannels == 1 && !isLittleEndian());
+  const unsigned char* prior = nullptr;
+  for (std::size_t y = 0; y < layout.height; ++y) {
+    unsigned char* filtered = raw.data() + y * (rowBytes + 1);
+    unsigned char* out = pixels + y * pictureRowBytes;
+    unsigned char* unfiltered = direct ? out : filtered + 1;
+    if (!unfilterPngRow(filtered[0], bpp, filtered + 1, prior, unfiltered, rowBytes)) return false;
+    if (!direct) convertRow(layout, unfiltered, out);
+    prior = unfiltered;
+    // The row above this one is needed no more, unless it is the prior row in the scratch.
+    raw.releaseBefore(direct ? (y + 1) * (rowBytes + 1) : y * (rowBytes + 1));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<PixelBuffer> readCommonPng(const HostBytes& bytes) {
+  const std::optional<PngLayout> layout = commonPngLayout(bytes);
+  if (!layout) return std::nullopt;
+  PixelBuffer picture = pictureOf(*layout);
+  const std::size_t size =
+      boundedPictureBytes(layout->width, layout->height, picture.channels, picture.bitsPerSample);
+  const std::size_t rawBytes = std::size_t{layout->height} * (layout->rowBytes() + 1);
+  if (size == 0 || rawBytes > kMaxPictureBytes) return std::nullopt;
+  // Allocated first, as libpng's path does, so that a picture beyond the memory left fails alike.
+  picture.samples = HostBytes::uninitialized(size);
+  PngScratch raw(rawBytes);
+  if (raw.isEmpty() || !inflateImageData(*layout, raw) ||
+      !unfilterRows(*layout, raw, picture.samples.data(), picture.rowBytes())) {
+    return std::nullopt;
+  }
+  return picture;
+}
+
+}  // namespace trel::raster

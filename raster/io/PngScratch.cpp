@@ -1,0 +1,43 @@
+// An anonymous mapping, unmapped page by page from its start.
+#include "raster/io/PngScratch.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace trel::raster {
+
+namespace {
+
+std::size_t pageSize() {
+  static const std::size_t size = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+/// Unmapping a few pages at a time would cost more calls than it saves memory.
+constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
+
+}  // namespace
+
+PngScratch::PngScratch(std::size_t size) {
+  if (size == 0) return;
+  void* block = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return;
+  m_data = static_cast<unsigned char*>(block);
+  m_size = size;
+}
+
+PngScratch::~PngScratch() {
+  if (m_data != nullptr && m_released < m_size) {
+    ::munmap(m_data + m_released, m_size - m_released);
+  }
+}
+
+void PngScratch::releaseBefore(std::size_t end) {
+  if (m_data == nullptr || end > m_size) return;
+  const std::size_t pages = end / pageSize() * pageSize();
+  if (pages < m_released + kReleaseStep) return;
+  ::munmap(m_data + m_released, pages - m_released);
+  m_released = pages;
+}
+
+}  // namespace trel::raster

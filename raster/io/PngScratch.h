@@ -1,0 +1,31 @@
+// The inflated image data of a PNG while its rows are unfiltered into the picture: memory of
+// its own (not pixel storage), handed back to the system from the front as the rows are used,
+// so that the data and the picture are not both resident whole.
+#pragma once
+
+#include <cstddef>
+
+namespace trel::raster {
+
+class PngScratch {
+ public:
+  /// `size` bytes, or none (isEmpty()) when the system has no memory for them.
+  explicit PngScratch(std::size_t size);
+  PngScratch(const PngScratch&) = delete;
+  PngScratch& operator=(const PngScratch&) = delete;
+  ~PngScratch();
+
+  bool isEmpty() const { return m_data == nullptr; }
+  unsigned char* data() const { return m_data; }
+  std::size_t size() const { return m_size; }
+  /// Gives back the whole pages before `end`, a position in the block; those bytes are never
+  /// read again.
+  void releaseBefore(std::size_t end);
+
+ private:
+  unsigned char* m_data = nullptr;
+  std::size_t m_size = 0;
+  std::size_t m_released = 0;  // bytes given back from the start, whole pages
+};
+
+}  // namespace trel::raster
