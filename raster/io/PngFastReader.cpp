@@ -86,14 +86,22 @@ std::size_t imageDataBytes(const PngLayout& layout) {
   return total;
 }
 
-/// Inflates the whole stream into `raw`, which it must fill exactly; libpng takes the window
-/// size from the zlib header and refuses distances beyond it, libdeflate allows 32 KB always, so
-/// only streams that declare 32 KB are inflated here.
+/// libpng takes the window from the zlib header and refuses distances beyond it; libdeflate
+/// allows 32 KB always. The two agree for the full window and for one that holds all the data
+/// (encoders declare a smaller window for little data), since no distance reaches before the
+/// data's start.
+bool windowAgrees(const PngSpan& stream, std::size_t rawBytes) {
+  if (stream.size < 2 || (stream.data[0] & 0x0F) != 8) return false;
+  const unsigned windowBits = (stream.data[0] >> 4) + 8u;
+  return windowBits == 15 || (windowBits < 15 && rawBytes <= std::size_t{1} << windowBits);
+}
+
+/// Inflates the whole stream into `raw`, which it must fill exactly.
 bool inflateImageData(const PngLayout& layout, PngScratch& raw) {
   const std::size_t compressed = imageDataBytes(layout);
   PngScratch joined(layout.imageData.size() == 1 ? 0 : compressed);
   const PngSpan stream = joinedImageData(layout, joined);
-  if (stream.size < 2 || stream.data[0] != 0x78) return false;
+  if (!windowAgrees(stream, raw.size())) return false;
   const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
       libdeflate_alloc_decompressor());
   if (!decompressor) return false;
@@ -138,6 +146,7 @@ std::optional<PixelBuffer> readCommonPng(const HostBytes& bytes) {
   if (size == 0 || rawBytes > kMaxPictureBytes) return std::nullopt;
   // Allocated first, as libpng's path does, so that a picture beyond the memory left fails alike.
   picture.samples = HostBytes::uninitialized(size);
+  adviseHugePages(picture.samples.data(), size);
   PngScratch raw(rawBytes);
   if (raw.isEmpty() || !inflateImageData(*layout, raw) ||
       !unfilterRows(*layout, raw, picture.samples.data(), picture.rowBytes())) {

@@ -4,6 +4,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
+
 namespace trel::raster {
 
 namespace {
@@ -14,9 +16,17 @@ std::size_t pageSize() {
 }
 
 /// Unmapping a few pages at a time would cost more calls than it saves memory.
-constexpr std::size_t kReleaseStep = std::size_t{1} << 20;
+constexpr std::size_t kReleaseStep = std::size_t{2} << 20;
 
 }  // namespace
+
+void adviseHugePages(unsigned char* data, std::size_t size) {
+  // A fault per 2 MB instead of per 4 KB: faults took a third of a read's time.
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (start + pageSize() - 1) / pageSize() * pageSize();
+  const std::uintptr_t end = (start + size) / pageSize() * pageSize();
+  if (end > first) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+}
 
 PngScratch::PngScratch(std::size_t size) {
   if (size == 0) return;
@@ -24,6 +34,7 @@ PngScratch::PngScratch(std::size_t size) {
   if (block == MAP_FAILED) return;
   m_data = static_cast<unsigned char*>(block);
   m_size = size;
+  adviseHugePages(m_data, size);
 }
 
 PngScratch::~PngScratch() {

@@ -28,4 +28,8 @@ class PngScratch {
   std::size_t m_released = 0;  // bytes given back from the start, whole pages
 };
 
+/// Asks the system to back the whole pages inside a block about to be written with huge pages;
+/// a hint, which saves most page faults of a large picture.
+void adviseHugePages(unsigned char* data, std::size_t size);
+
 }  // namespace trel::raster

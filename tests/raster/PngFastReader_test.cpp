@@ -118,6 +118,13 @@ std::vector<std::string> someRows(std::size_t width, std::size_t height, std::si
   return rows;
 }
 
+/// The stream with its header changed to declare a window of 512 bytes.
+std::string windowOf512(std::string stream) {
+  stream[0] = 0x18;
+  stream[1] = static_cast<char>(31 - (0x1800 % 31));
+  return stream;
+}
+
 std::string fileOf(const PngHeader& header, const std::string& imageData,
                    const std::string& before = "", const std::string& after = "") {
   return pngSignature() + pngChunk("IHDR", ihdrData(header)) + before +
@@ -187,6 +194,7 @@ TEST(PngFastReader, ReadsThePlacesOfChunksLibpngTakes) {
       {"ancillary chunks before and after", fileOf(header, stream, text + pngChunk("gAMA", "abcd"),
                                                    text + pngChunk("quUx", "whatever"))},
       {"bytes after the end chunk", fileOf(header, stream) + "trailing"},
+      {"a window of 512 bytes declared for less data", fileOf(header, zlibStream(raw, 9))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +225,11 @@ TEST(PngFastReader, LeavesOtherKindsAndDamagedFilesToLibpng) {
   badAdler.back() ^= 0x01;
   std::string badDeflate = stream;
   badDeflate[4] ^= 0x5A;
+  // Rows repeated 600 bytes apart, deflated with the full window, then declared to have 512 bytes.
+  const PngHeader wide{300, 4, 8, 0};
+  const std::string wideRows =
+      filteredRows(std::vector<std::string>(4, someRows(300, 1, 1)[0]), 1, {0});
+  const std::string farMatches = fileOf(wide, windowOf512(zlibStream(wideRows)));
   const std::string signatureAndHeader = pngSignature() + pngChunk("IHDR", ihdrData(header));
   const auto withHeader = [&](PngHeader other) { return fileOf(other, stream); };
   std::string interlaced = pngChunk("IHDR", ihdrData(header));
@@ -243,7 +256,8 @@ TEST(PngFastReader, LeavesOtherKindsAndDamagedFilesToLibpng) {
       {"bytes after the stream", fileOf(header, stream + "xy")},
       {"not deflate", fileOf(header, "garbage!")},
       {"preset dictionary flag", fileOf(header, withByte(withByte(stream, 1, 0xBB), 0, 0x78))},
-      {"window of 512 bytes declared", fileOf(header, zlibStream(raw, 9))},
+      {"a window of 512 bytes declared for more data", fileOf(header, zlibStream(raw + raw, 9))},
+      {"distances beyond the window declared", farMatches},
       {"image data before the header", pngSignature() + pngChunk("IDAT", stream) +
                                            pngChunk("IHDR", ihdrData(header)) +
                                            pngChunk("IEND", "")},
