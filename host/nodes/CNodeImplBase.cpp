@@ -16,7 +16,6 @@
 #include "host/nodes/GroupNode.h"
 #include "host/nodes/Node.h"
 #include "host/nodes/internal/NodeSerializer.h"
-#include "host/properties/CPropertyCollection.h"
 
 namespace trel {
 
@@ -155,7 +154,7 @@ void CNodeImplBase::SetValue(const Value& value) {
 void CNodeImplBase::CleanOutNodeData(bool keepName) {
   if (!keepName) m_qName.setName(nullptr);
   m_value = nullptr;
-  if (m_properties) m_properties->removeAllProperties();
+  m_properties.removeAllProperties();
   ClearChildren();
 }
 
@@ -357,29 +356,21 @@ void CNodeImplBase::ReplaceChild(iNode* oldChild, iNode* newChild) {
 }
 
 unsigned int CNodeImplBase::NumProperties() const {
-  return m_properties ? m_properties->getNumberOfProperties() : 0;
+  return m_properties.getNumberOfProperties();
 }
 
 iPropertyCollection* CNodeImplBase::EnsurePropCollectionExists() {
-  if (!m_properties) {
-    CPropertyCollection* collection = CPropertyCollection::newInstance();
-    m_properties = collection;
-    collection->setOwnerNode(GetINode());
-  }
-  return m_properties.get();
+  if (!m_properties.isOpen()) m_properties.open(GetINode());
+  return &m_properties;
 }
 
 iPropertyCollection* CNodeImplBase::FindPropCollection() const {
-  return m_properties.get();
+  return m_properties.isOpen() ? const_cast<NodePropertyCollection*>(&m_properties) : nullptr;
 }
 
-// Someone else may still hold the collection: it must no longer answer for this node.
+// A collection someone holds cannot end: it is emptied and stays this node's.
 void CNodeImplBase::DeletePropCollection() {
-  if (!m_properties) return;
-  if (CPropertyCollection* collection = m_properties->as<CPropertyCollection>()) {
-    collection->setOwnerNode(nullptr);
-  }
-  m_properties = nullptr;
+  m_properties.close();
 }
 
 bool CNodeImplBase::RunXPathQuery(const iNode* self, const unsigned short* expression, unsigned int,

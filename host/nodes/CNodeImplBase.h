@@ -10,6 +10,7 @@
 #include "host/core/Object.h"
 #include "host/io/ByteStream.h"
 #include "host/nodes/NewNode.h"
+#include "host/nodes/NodePropertyCollection.h"
 #include "host/nodes/cppNodeQName.h"
 #include "host/nodes/iNode.h"
 #include "host/properties/Value.h"
@@ -136,7 +137,8 @@ class TREL_HOST_API CNodeImplBase {
 
   Ptr<Value> m_value;
   Array<Ptr<iNode>> m_children;
-  Ptr<iPropertyCollection> m_properties;
+  /// Part of the node's own storage; open once asked for.
+  NodePropertyCollection m_properties;
 };
 
 }  // namespace trel

@@ -1,6 +1,7 @@
 // The host's property collection.
 #include "host/properties/CPropertyCollection.h"
 
+#include "containers/Ptr.h"
 #include "host/nodes/iNode.h"
 #include "host/properties/CProperty.h"
 
@@ -32,11 +33,11 @@ unsigned int CPropertyCollection::getNumberOfProperties() const {
 }
 
 iProperty* CPropertyCollection::getPropertyAt(unsigned int index) {
-  return m_properties.at(index).get();
+  return m_properties.at(index);
 }
 
 const iProperty* CPropertyCollection::getPropertyAt(unsigned int index) const {
-  return m_properties.at(index).get();
+  return m_properties.at(index);
 }
 
 iProperty* CPropertyCollection::getProperty(const unsigned short* name) {
@@ -73,7 +74,9 @@ void CPropertyCollection::setProperty(const unsigned short* name, const Value& v
 }
 
 void CPropertyCollection::append(CProperty* property) {
-  m_properties.append(Ptr<CProperty>(property));
+  // A property the slots cannot take goes with this reference.
+  const Ptr<CProperty> made(property);
+  m_properties.append(property);
 }
 
 void CPropertyCollection::removeProperty(const unsigned short* name) {
@@ -97,17 +100,17 @@ void CPropertyCollection::copyProperties(const iPropertyCollection& source) {
 
 int CPropertyCollection::indexOf(const unsigned short* name) const {
   if (name == nullptr) return -1;
-  const Ptr<CProperty>* properties = m_properties.getData();
+  CProperty* const* properties = m_properties.getData();
   const unsigned int count = m_properties.getCount();
   for (unsigned int i = 0; i < count; ++i) {
-    if (sameName(properties[i].get()->nameText(), name)) return static_cast<int>(i);
+    if (sameName(properties[i]->nameText(), name)) return static_cast<int>(i);
   }
   return -1;
 }
 
 CProperty* CPropertyCollection::find(const unsigned short* name) const {
   const int index = indexOf(name);
-  return index < 0 ? nullptr : m_properties[static_cast<unsigned int>(index)].get();
+  return index < 0 ? nullptr : m_properties.getData()[index];
 }
 
 CProperty* CPropertyCollection::require(const unsigned short* name) const {

@@ -2,10 +2,9 @@
 // that the collection's identity search answers for iNode::Tag.
 #pragma once
 
-#include "containers/Array.h"
-#include "containers/Ptr.h"
 #include "host/classes/ClassIdentity.h"
 #include "host/core/Export.h"
+#include "host/properties/PropertySlots.h"
 #include "host/properties/iProperty.h"
 
 namespace trel {
@@ -23,7 +22,7 @@ class TREL_HOST_API CPropertyCollection : public iPropertyCollection {
   ~CPropertyCollection() override;
 
   /// The node that carries this collection; a plain link, no reference is taken.
-  void setOwnerNode(iNode* node) { m_owner = node; }
+  virtual void setOwnerNode(iNode* node) { m_owner = node; }
   iNode* getOwnerNode() const { return m_owner; }
 
   unsigned int getNumberOfProperties() const override;
@@ -50,7 +49,7 @@ class TREL_HOST_API CPropertyCollection : public iPropertyCollection {
   /// Appends a new property; it is destroyed when the array cannot grow.
   void append(CProperty* property);
 
-  Array<Ptr<CProperty>> m_properties;
+  PropertySlots m_properties;
   iNode* m_owner = nullptr;
 };
 

@@ -331,8 +331,9 @@ TEST_F(NodeSearchTest, AShallowerDescendantWinsAndTheStartIsNotTested) {
 TEST_F(NodeSearchTest, AFailureInTheLevelStepCarriesBothLinesInnerFirst) {
   const WideString name = wide("Kind");
   const WideString value = wide("deep");
-  // The level search allocates its two levels first; the third allocation is the step's own.
-  trel::AllocationHooks::failAllocationAfter(3);
+  // The level search allocates its first level; the second allocation is the step's own, the
+  // storage of its list of children.
+  trel::AllocationHooks::failAllocationAfter(2);
   std::string message;
   try {
     TestComponent::getDescendantWithProperty(root, name, value);

@@ -1,5 +1,6 @@
 // The host's plain node and group node: storage, parent links, the child operations, assignment,
 // cloning, creation by class name and index paths.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "host/nodes/Node.h"
 #include "host/properties/CPropertyCollection.h"
 #include "host/properties/Value.h"
+#include "tests/support/HostHooks.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/TestTrees.h"
 
@@ -110,10 +112,62 @@ TEST(NodeStorage, PropertyCollectionIsMadeOnceAndAnswersForItsNode) {
   EXPECT_TRUE(node->hasProperties());
   EXPECT_EQ(properties->getAs(iNode::Tag), static_cast<void*>(node.get()));
 
-  // A collection that outlives its node no longer answers for it.
+  // The collection is part of its node: holding it holds the node, for which it goes on
+  // answering after the node's last other reference went.
   const Ptr<iPropertyCollection> kept(properties);
+  iNode* const held = node.get();
   node = nullptr;
-  EXPECT_EQ(kept->getAs(iNode::Tag), nullptr);
+  EXPECT_EQ(kept->getAs(iNode::Tag), static_cast<void*>(held));
+  EXPECT_EQ(held->getProperties(), kept.get());
+  EXPECT_TRUE(kept->hasProperty(u"Width"_w));
+}
+
+TEST(NodeStorage, TheCollectionIsPartOfTheNodeAndCostsNoAllocation) {
+  Ptr<iNode> node = makeNode("n");
+  const std::uint64_t before = AllocationHooks::allocationCount();
+  iPropertyCollection* properties = node->getProperties();
+  properties->setProperty(u"Width"_w, u"4"_w, false);
+  // Only the property itself: the collection and its first slot are in the node.
+  EXPECT_EQ(AllocationHooks::allocationCount() - before, 1u);
+
+  auto* storage = dynamic_cast<CNodeImplBase*>(node.get());
+  ASSERT_NE(storage, nullptr);
+  EXPECT_EQ(storage->FindPropCollection(), properties);
+  // Nobody holds it: deleting it empties it and the node has no collection until asked again.
+  storage->DeletePropCollection();
+  EXPECT_EQ(storage->FindPropCollection(), nullptr);
+  EXPECT_EQ(node->getProperties(), properties);
+  EXPECT_EQ(properties->getNumberOfProperties(), 0u);
+}
+
+TEST(NodeStorage, AHeldCollectionIsEmptiedByDeletionAndStaysTheNodes) {
+  Ptr<iNode> node = makeNode("n");
+  const Ptr<iPropertyCollection> held(node->getProperties());
+  held->setProperty(u"Width"_w, u"4"_w, false);
+  auto& storage = dynamic_cast<CNodeImplBase&>(*node);
+  storage.DeletePropCollection();
+  EXPECT_EQ(held->getNumberOfProperties(), 0u);
+  EXPECT_EQ(storage.FindPropCollection(), held.get());
+  EXPECT_EQ(held->getAs(iNode::Tag), static_cast<void*>(node.get()));
+  node->getProperties()->setProperty(u"Height"_w, u"2"_w, false);
+  EXPECT_TRUE(held->hasProperty(u"Height"_w));
+}
+
+TEST(NodeStorage, TheNodesCollectionKeepsItsOwner) {
+  Ptr<iNode> node = makeNode("n");
+  auto* collection = node->getProperties()->as<CPropertyCollection>();
+  ASSERT_NE(collection, nullptr);
+  EXPECT_THROW_MESSAGE(collection->setOwnerNode(nullptr), Exception,
+                       "setOwnerNode: a node's own property collection cannot change its owner; "
+                       "copy its properties into a collection of your own "
+                       "(CPropertyCollection::newInstance) instead");
+  EXPECT_EQ(collection->getOwnerNode(), node.get());
+  // A clone is a collection of its own, which takes an owner as any collection does.
+  const Ptr<Object> clone(collection->clone());
+  auto* copy = clone->as<CPropertyCollection>();
+  copy->setOwnerNode(node.get());
+  EXPECT_EQ(copy->getOwnerNode(), node.get());
+  copy->setOwnerNode(nullptr);
 }
 
 TEST(NodeStorage, ParentLinksFollowStoringAndDropping) {

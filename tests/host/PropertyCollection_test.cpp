@@ -2,6 +2,7 @@
 // the parameter view of its properties, and its class identity.
 #include "host/properties/CPropertyCollection.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "host/nodes/Node.h"
 #include "host/nodes/iNode.h"
 #include "host/properties/CProperty.h"
+#include "tests/support/HostHooks.h"
 #include "tests/support/TestSupport.h"
 
 namespace trel {
@@ -46,6 +48,105 @@ TEST_F(PropertyCollectionTest, KeepsInsertionOrderAndReplacesInPlace) {
             (Texts{"Width=wide", "PixelType=unsigned char", "Height=256"}));
   EXPECT_EQ(m_collection->getPropertyAt(0), width);
   EXPECT_TRUE(width->getPropertyValue().isA(StringValue::Tag));
+}
+
+/// The names P0, P1, ... and texts 0, 1, ... of numbered properties, made once, so that setting
+/// them allocates only what the collection does.
+struct Numbered {
+  Numbered() {
+    for (int i = 0; i < 20; ++i) {
+      names.push_back(test::wide("P" + std::to_string(i)));
+      texts.push_back(test::wide(std::to_string(i)));
+    }
+  }
+  std::vector<BaseString<unsigned short>> names;
+  std::vector<BaseString<unsigned short>> texts;
+};
+
+/// Properties P`from` to P`to - 1` with their numbers as texts, set on `collection`.
+void setNumbered(const Numbered& numbered, iPropertyCollection& collection, int from, int to) {
+  for (int i = from; i < to; ++i) {
+    collection.setProperty(numbered.names[i].c_str(), numbered.texts[i].c_str(), false);
+  }
+}
+
+std::vector<std::string> expectedContents(std::vector<int> numbers) {
+  std::vector<std::string> result;
+  for (int i : numbers) result.push_back("P" + std::to_string(i) + "=" + std::to_string(i));
+  return result;
+}
+
+// The first property's slot is in the collection, the next ones in blocks that grow: order,
+// lookups and removals must not notice where a slot lives.
+TEST_F(PropertyCollectionTest, OrderAndRemovalHoldAcrossTheSlotsGrowth) {
+  const Numbered numbered;
+  struct Case {
+    int count;
+    std::vector<int> removed;
+    std::vector<int> left;
+  };
+  const Case cases[] = {
+      {1, {0}, {}},
+      {2, {0}, {1}},
+      {8, {7, 0}, {1, 2, 3, 4, 5, 6}},
+      {9, {4, 8}, {0, 1, 2, 3, 5, 6, 7}},
+      {17, {16, 0, 8}, {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.count);
+    const Ptr<CPropertyCollection> collection = CPropertyCollection::newInstance();
+    setNumbered(numbered, *collection, 0, c.count);
+    std::vector<int> all;
+    for (int i = 0; i < c.count; ++i) all.push_back(i);
+    EXPECT_EQ(contents(*collection), expectedContents(all));
+    EXPECT_NE(collection->findProperty(test::wide("P" + std::to_string(c.count - 1)).c_str()),
+              nullptr);
+    for (int i : c.removed) collection->removeProperty(test::wide("P" + std::to_string(i)).c_str());
+    EXPECT_EQ(contents(*collection), expectedContents(c.left));
+    // Emptied, it fills again from its first slot.
+    collection->removeAllProperties();
+    setNumbered(numbered, *collection, 0, 2);
+    EXPECT_EQ(contents(*collection), expectedContents({0, 1}));
+  }
+}
+
+// A name is stored by two allocations, its property and room for its slot; when the second
+// fails, the collection is as it was and the new property is gone (the leak listener checks).
+TEST_F(PropertyCollectionTest, ANewNameThatFindsNoSlotLeavesTheCollectionAsItWas) {
+  const Numbered numbered;
+  for (int count : {1, 8, 16}) {
+    SCOPED_TRACE(count);
+    const Ptr<CPropertyCollection> collection = CPropertyCollection::newInstance();
+    setNumbered(numbered, *collection, 0, count);
+    AllocationHooks::failAllocationAfter(2);
+    EXPECT_THROW(setNumbered(numbered, *collection, count, count + 1), MemoryException);
+    AllocationHooks::failAllocationAfter(0);
+    std::vector<int> all;
+    for (int i = 0; i < count; ++i) all.push_back(i);
+    EXPECT_EQ(contents(*collection), expectedContents(all));
+    setNumbered(numbered, *collection, count, count + 1);
+    all.push_back(count);
+    EXPECT_EQ(contents(*collection), expectedContents(all));
+  }
+}
+
+TEST_F(PropertyCollectionTest, OneAllocationForEachNewPropertyAndOneForEachGrowth) {
+  const Numbered numbered;
+  struct Case {
+    int from;
+    int to;
+    std::uint64_t allocations;
+  };
+  // Slots: one in the collection, then blocks of 8 and 16.
+  const Case cases[] = {{0, 1, 1}, {1, 2, 2}, {2, 8, 6}, {8, 9, 2}, {0, 7, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+    const Ptr<CPropertyCollection> collection = CPropertyCollection::newInstance();
+    setNumbered(numbered, *collection, 0, c.from);
+    const std::uint64_t before = AllocationHooks::allocationCount();
+    setNumbered(numbered, *collection, c.from, c.to);
+    EXPECT_EQ(AllocationHooks::allocationCount() - before, c.allocations);
+  }
 }
 
 TEST_F(PropertyCollectionTest, StoresItsOwnCopyOfAValue) {

@@ -308,7 +308,6 @@ TEST(ImageNodeAllocationFailure, CopyingAndFillingNodesFailWithoutLeaksOrBrokenL
       {"assign another tree to the image",
        [](Forest& f) { f.parent->assignFromNode(f.other.get(), true); }},
       {"give the image a value", [](Forest& f) { f.parent->setValue(trel::StringValue(u"v"_w)); }},
-      {"a first property collection", [](Forest& f) { f.fresh->getProperties(); }},
       {"query the image", [](Forest& f) {
          trel::NodeReferenceSet found;
          f.parent->query(u"c3"_w, 0, found);
