@@ -5,6 +5,7 @@
 // one and takes its next record at once, so that no worker waits while another writes output.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -44,8 +45,9 @@ class RecordWorkers {
  private:
   void serve(std::size_t worker) TREL_EXCLUDES(m_mutex);
   /// Delivers the results that are next in order, on the calling worker's thread, unless
-  /// another worker is delivering them; gives m_mutex up while it delivers.
-  void deliverReady() TREL_REQUIRES(m_mutex);
+  /// another worker is delivering them; gives m_mutex up while it delivers. True when run() is
+  /// to be woken, which the caller does once it gives the mutex up.
+  bool deliverReady() TREL_REQUIRES(m_mutex);
   /// Waits until at most `inFlight` of the records handed out are not delivered yet, or, with
   /// `orInterrupted`, until the run is interrupted.
   void waitForDeliveries(std::size_t inFlight, bool orInterrupted) TREL_REQUIRES(m_mutex);
@@ -55,7 +57,8 @@ class RecordWorkers {
 
   const Work m_work;
   Mutex m_mutex;
-  /// Workers wait here for a record or the end; one is woken per record handed out.
+  /// Workers wait here for a record or the end; one is woken per record handed out while
+  /// workers wait, by whoever gave the mutex up last.
   CondVar m_jobReady;
   /// run() waits here for deliveries; only it waits on it.
   CondVar m_progress;
@@ -66,6 +69,8 @@ class RecordWorkers {
   std::size_t m_delivered TREL_GUARDED_BY(m_mutex) = 0;
   /// The delivered count at which run() wants to be woken; kNever while it does not wait.
   std::size_t m_wakeRunAt TREL_GUARDED_BY(m_mutex) = kNever;
+  /// Workers waiting for a job.
+  std::size_t m_idle TREL_GUARDED_BY(m_mutex) = 0;
   /// True while a worker delivers, so that deliveries never overlap.
   bool m_delivering TREL_GUARDED_BY(m_mutex) = false;
   bool m_stopped TREL_GUARDED_BY(m_mutex) = false;
@@ -95,25 +100,36 @@ RecordWorkers<Result>::~RecordWorkers() {
 template <class Result>
 void RecordWorkers<Result>::serve(std::size_t worker) {
   MutexLock lock(m_mutex);
+  bool wakeRun = false;
   while (true) {
+    if (m_jobs.empty() && wakeRun) m_progress.notifyOne();
+    wakeRun = wakeRun && !m_jobs.empty();
+    ++m_idle;
     while (!m_closed && m_jobs.empty()) m_jobReady.wait(m_mutex);
+    --m_idle;
     if (m_jobs.empty()) return;
     auto [position, record] = std::move(m_jobs.front());
     m_jobs.pop_front();
+    // Jobs left over go to the idle workers one by one, each woken by the one before it, and
+    // every thread is woken after the mutex was given up, so that none wakes only to wait for it.
+    const bool wakeAnother = !m_jobs.empty() && m_idle > 0;
     lock.unlock();
+    if (wakeAnother) m_jobReady.notifyOne();
+    if (wakeRun) m_progress.notifyOne();
     Result result = m_work(worker, record);
     lock.lock();
     m_done.emplace(position, std::move(result));
-    deliverReady();
+    wakeRun = deliverReady();
   }
 }
 
 template <class Result>
-void RecordWorkers<Result>::deliverReady() {
+bool RecordWorkers<Result>::deliverReady() {
   // The delivering worker looks for the next result under the mutex each time, and every result
   // is added under it, so a result that comes while another worker delivers is not left behind.
-  if (m_delivering) return;
+  if (m_delivering) return false;
   m_delivering = true;
+  bool wakeRun = false;
   for (auto next = m_done.find(m_delivered); next != m_done.end();
        next = m_done.find(m_delivered)) {
     Result result = std::move(next->second);
@@ -121,13 +137,15 @@ void RecordWorkers<Result>::deliverReady() {
     const bool stopped = m_stopped;
     const Deliver& deliver = *m_deliver;
     m_mutex.unlock();
+    if (wakeRun) m_progress.notifyOne();
     const bool goOn = stopped || deliver(std::move(result));
     m_mutex.lock();
     m_stopped = m_stopped || !goOn;
     ++m_delivered;
-    if (m_delivered >= m_wakeRunAt) m_progress.notifyOne();
+    wakeRun = m_delivered >= m_wakeRunAt;
   }
   m_delivering = false;
+  return wakeRun;
 }
 
 template <class Result>
@@ -160,18 +178,18 @@ template <class Result>
 template <class Source>
 void RecordWorkers<Result>::run(Source& source, const Deliver& deliver) {
   const std::size_t window = 2 * m_threads.size();
+  // A full window is refilled once a quarter of it was delivered: early enough that the workers
+  // still have records queued while this thread wakes up, and late enough that it is woken once
+  // per few records rather than for each.
+  const std::size_t refill = std::max<std::size_t>(1, window / 4);
   MutexLock lock(m_mutex);
   m_deliver = &deliver;
+  bool wakeWorker = false;
   try {
     RecordSpec record;
-    while (true) {
-      // A full window is refilled once half of it was delivered, so that this thread is woken
-      // once per worker's worth of records rather than for every record.
-      if (m_handedOut - m_delivered == window) {
-        waitForDeliveries(window - m_threads.size(), true);
-      }
-      if (m_stopped || m_interrupted) break;
+    while (!m_stopped && !m_interrupted) {
       lock.unlock();
+      if (wakeWorker) m_jobReady.notifyOne();
       bool more = false;
       try {
         more = source.next(record);
@@ -182,12 +200,20 @@ void RecordWorkers<Result>::run(Source& source, const Deliver& deliver) {
       lock.lock();
       if (!more || m_stopped || m_interrupted) break;
       m_jobs.emplace_back(m_handedOut++, std::move(record));
-      m_jobReady.notifyOne();
+      wakeWorker = m_idle > 0;
+      if (m_handedOut - m_delivered == window) {
+        // The wait gives the mutex up at once, so the worker can be woken before it.
+        if (wakeWorker) m_jobReady.notifyOne();
+        wakeWorker = false;
+        waitForDeliveries(window - refill, true);
+      }
     }
   } catch (...) {
     waitForDeliveries(0, false);
     throw;
   }
+  // A run that stops keeps the jobs handed out, which an idle worker may still be owed.
+  if (wakeWorker) m_jobReady.notifyOne();
   waitForDeliveries(0, false);
 }
 

@@ -55,5 +55,24 @@ TEST(RecordWorkers, AnInterruptedRunDeliversWhatItStartedAndStartsNothingMore) {
   }
 }
 
+TEST(RecordWorkers, ADeliveryThatSaysStopEndsTheRunWithoutDeliveringMore) {
+  for (const std::size_t workers : {1u, 2u, 8u}) {
+    SCOPED_TRACE(workers);
+    RecordSource source(operands(200), "", false, Shard{});
+    std::atomic<std::size_t> started{0};
+    RecordWorkers<std::size_t> pool(workers, [&](std::size_t, const RecordSpec& record) {
+      ++started;
+      return record.index;
+    });
+    std::vector<std::size_t> delivered;
+    pool.run(source, [&](std::size_t&& index) {
+      delivered.push_back(index);
+      return index < 3;
+    });
+    EXPECT_EQ(delivered, (std::vector<std::size_t>{0, 1, 2, 3}));
+    EXPECT_LE(started.load(), 4u + 2 * workers) << "at most the window in flight goes on";
+  }
+}
+
 }  // namespace
 }  // namespace trel::run
