@@ -5,14 +5,19 @@
 
 #include "host/core/Mutex.h"
 #include "host/core/WideText.h"
+#include "host/core/internal/StripedCounter.h"
 
 namespace trel {
+
+/// Objects of one class are made and destroyed on every worker at once, so their count is
+/// striped like the allocator's.
+class LiveCount : public StripedCounter<long> {};
 
 namespace {
 
 struct Table {
   Mutex mutex;
-  std::map<std::string, std::unique_ptr<std::atomic<long>>> counters TREL_GUARDED_BY(mutex);
+  std::map<std::string, std::unique_ptr<LiveCount>> counters TREL_GUARDED_BY(mutex);
 };
 
 // Never destroyed: detectors of other libraries may still count while statics are torn down.
@@ -21,11 +26,11 @@ Table& table() {
   return *instance;
 }
 
-std::atomic<long>* counterFor(const std::string& name) {
+LiveCount* counterFor(const std::string& name) {
   Table& t = table();
   const MutexLock lock(t.mutex);
   auto& slot = t.counters[name];
-  if (!slot) slot = std::make_unique<std::atomic<long>>(0);
+  if (!slot) slot = std::make_unique<LiveCount>();
   return slot.get();
 }
 
@@ -48,22 +53,22 @@ void LeakDetector::SetName(const char* name) {
 }
 
 void LeakDetector::Add(void*, const char*) {
-  if (m_counter != nullptr) m_counter->fetch_add(1, std::memory_order_relaxed);
+  if (m_counter != nullptr) m_counter->add(1);
 }
 
 void LeakDetector::Add(void*, const unsigned short*) {
-  if (m_counter != nullptr) m_counter->fetch_add(1, std::memory_order_relaxed);
+  if (m_counter != nullptr) m_counter->add(1);
 }
 
 void LeakDetector::Sub(void*) {
-  if (m_counter != nullptr) m_counter->fetch_sub(1, std::memory_order_relaxed);
+  if (m_counter != nullptr) m_counter->add(-1);
 }
 
 std::map<std::string, long> LeakDetector::snapshot() {
   Table& t = table();
   const MutexLock lock(t.mutex);
   std::map<std::string, long> counts;
-  for (const auto& [name, counter] : t.counters) counts[name] = counter->load();
+  for (const auto& [name, counter] : t.counters) counts[name] = counter->sum();
   return counts;
 }
 
@@ -71,7 +76,7 @@ long LeakDetector::liveCount(const std::string& name) {
   Table& t = table();
   const MutexLock lock(t.mutex);
   auto it = t.counters.find(name);
-  return it == t.counters.end() ? 0 : it->second->load();
+  return it == t.counters.end() ? 0 : it->second->sum();
 }
 
 }  // namespace trel

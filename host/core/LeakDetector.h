@@ -1,13 +1,14 @@
 // Live-instance counters per name, in one process-wide table that tests and tools can read.
 #pragma once
 
-#include <atomic>
 #include <map>
 #include <string>
 
 #include "host/core/Export.h"
 
 namespace trel {
+
+class LiveCount;
 
 class TREL_HOST_API LeakDetector {
  public:
@@ -32,7 +33,7 @@ class TREL_HOST_API LeakDetector {
   static long liveCount(const std::string& name);
 
  private:
-  std::atomic<long>* m_counter = nullptr;
+  LiveCount* m_counter = nullptr;
 };
 
 }  // namespace trel

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "tests/support/TestSupport.h"
 
@@ -33,6 +35,35 @@ TEST(AllocBase, CountsAllocationsAndLiveBytes) {
   void* empty = AllocBase::_alloc(0);
   EXPECT_NE(empty, nullptr);
   AllocBase::_free(empty);
+}
+
+TEST(AllocBase, TheCountsOfManyThreadsAddUpOnceTheyAreDone) {
+  // More threads than the counters have slots, each freeing the blocks another one made.
+  constexpr std::size_t kThreads = 20;
+  constexpr std::size_t kBlocks = 100;
+  const std::uint64_t calls = AllocationHooks::allocationCount();
+  const std::int64_t live = AllocationHooks::liveBytes();
+  std::vector<std::vector<void*>> blocks(kThreads);
+  const auto onThreads = [&](auto task) {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t) threads.emplace_back(task, t);
+    for (std::thread& thread : threads) thread.join();
+  };
+  onThreads([&](std::size_t t) {
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      blocks[t].push_back(AllocBase::_alloc(static_cast<unsigned int>(16 + 8 * t)));
+    }
+  });
+  std::int64_t made = 0;
+  for (const std::vector<void*>& own : blocks) {
+    for (void* block : own) made += static_cast<std::int64_t>(malloc_usable_size(block));
+  }
+  EXPECT_EQ(AllocationHooks::allocationCount(), calls + kThreads * kBlocks);
+  EXPECT_EQ(AllocationHooks::liveBytes(), live + made);
+  onThreads([&](std::size_t t) {
+    for (void* block : blocks[(t + 1) % kThreads]) AllocBase::_free(block);
+  });
+  EXPECT_EQ(AllocationHooks::liveBytes(), live);
 }
 
 TEST(AllocBase, AnArrayWhoseByteSizeDoesNotFitIsRefused) {

@@ -1,6 +1,10 @@
 // Leak detectors: live counts per name in one process-wide table.
 #include "host/core/LeakDetector.h"
 
+#include <cstddef>
+#include <thread>
+#include <vector>
+
 #include "host/core/WideText.h"
 #include "tests/support/TestSupport.h"
 
@@ -28,6 +32,29 @@ TEST(LeakDetector, DetectorsOfOneNameShareTheCount) {
   EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Shared"), 1);
   second.Sub(&object);
   EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Shared"), 0);
+}
+
+TEST(LeakDetector, TheCountsOfManyThreadsAddUpOnceTheyAreDone) {
+  // More threads than the counts have slots; the objects counted on one thread go on others.
+  constexpr std::size_t kThreads = 20;
+  constexpr long kObjects = 100;
+  LeakDetector detector("Test.Leak.Threads", false);
+  int object = 0;
+  const auto onThreads = [&](auto task) {
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t) threads.emplace_back(task, t);
+    for (std::thread& thread : threads) thread.join();
+  };
+  onThreads([&](std::size_t) {
+    for (long i = 0; i < kObjects; ++i) detector.Add(&object, "made");
+  });
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Threads"), kThreads * kObjects);
+  onThreads([&](std::size_t t) {
+    for (long i = 0; i < kObjects - (t == 0 ? 1 : 0); ++i) detector.Sub(&object);
+  });
+  EXPECT_EQ(LeakDetector::liveCount("Test.Leak.Threads"), 1) << "one object is still live";
+  EXPECT_EQ(LeakDetector::snapshot().at("Test.Leak.Threads"), 1);
+  detector.Sub(&object);
 }
 
 TEST(LeakDetector, AWideNameIsKeptAsUtf8) {
