@@ -254,10 +254,6 @@ void CNodeImplBase::FindChildNodesByName(const unsigned short* name,
 }
 
 const unsigned short* CNodeImplBase::NamePrefix() const {
-  if (!m_qName.isSplit() && m_qName.getQName() != nullptr) {
-    // The split only caches what the name already says, so a const node may do it.
-    const_cast<cppNodeQName&>(m_qName).splitName();
-  }
   return m_qName.getPrefix();
 }
 

@@ -67,7 +67,7 @@ class TREL_HOST_API CNodeImplBase {
   void FindChildNodesByName(const unsigned short* name, NodeReferenceSet& result) const;
 
   // The child operations of iNode, whole: node classes forward to them (and may wrap errors).
-  /// The qualified name's prefix, split off on the first request; null when there is none.
+  /// The qualified name's prefix; null when there is none.
   const unsigned short* NamePrefix() const;
   /// The topmost node reached through the parent links.
   const iNode* RootNode() const;

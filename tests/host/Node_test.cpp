@@ -94,13 +94,42 @@ TEST(NodeStorage, QualifiedNameSplitsOnRequest) {
   EXPECT_EQ(node->getNamePrefix(), nullptr);
   node->addNamespaceDeclaration(u"ns"_w, u"urn:x"_w);
   EXPECT_EQ(nameOf(node.get()), "plain");
+}
 
+/// A text for a name part that may be null.
+std::string partText(const unsigned short* part) {
+  return part == nullptr ? "<null>" : toUtf8(part);
+}
+
+TEST(NodeStorage, QualifiedNamePartsAndCopies) {
+  struct Case {
+    const char* name;
+    const char* prefix;
+    const char* local;
+  };
+  const Case cases[] = {
+      {"a:b:c", "a", "b:c"}, {"plain", "<null>", "plain"}, {":x", "", "x"},
+      {"x:", "x", ""},       {"", "<null>", ""},           {nullptr, "<null>", "<null>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.local);
+    cppNodeQName name;
+    const BaseString<unsigned short> text =
+        c.name == nullptr ? BaseString<unsigned short>() : wide(c.name);
+    name.setName(text.c_str());
+    name.splitName();
+    EXPECT_EQ(partText(name.getPrefix()), c.prefix);
+    EXPECT_EQ(partText(name.getLocalName()), c.local);
+    const cppNodeQName copy(name);
+    EXPECT_EQ(partText(copy.getQName()), partText(name.getQName()));
+    EXPECT_EQ(partText(copy.getPrefix()), c.prefix);
+  }
+  // A name given its own local part copies it before letting the old text go.
   cppNodeQName name;
-  name.setName(u"a:b:c"_w);
-  EXPECT_EQ(utf8(name.getLocalName()), "b:c");
-  name.splitName();
-  EXPECT_EQ(utf8(name.getPrefix()), "a");
-  EXPECT_EQ(utf8(name.getLocalName()), "b:c");
+  name.setName(u"ns:image"_w);
+  name.setName(name.getLocalName());
+  EXPECT_EQ(partText(name.getQName()), "image");
+  EXPECT_EQ(name.getPrefix(), nullptr);
 }
 
 TEST(NodeStorage, PropertyCollectionIsMadeOnceAndAnswersForItsNode) {
