@@ -84,8 +84,11 @@ class Array {
     // The copy comes first: making it may fail (a string's buffer), and the element may live in
     // this array's own storage, which a growth frees.
     T copy(element);
-    setCount(m_count + 1);
-    m_data[m_count - 1] = std::move(copy);
+    // Growth is rare; kept off the straight path, an append is one taken branch in a loop.
+    if (m_count >= m_capacity) [[unlikely]]
+      grow(m_count + 1);
+    m_data[m_count] = std::move(copy);
+    ++m_count;
   }
 
   /// Removes the element at index, moving the later ones down. The blank that takes the freed
