@@ -87,8 +87,25 @@ class Array {
     // Growth is rare; kept off the straight path, an append is one taken branch in a loop.
     if (m_count >= m_capacity) [[unlikely]]
       grow(m_count + 1);
-    m_data[m_count] = std::move(copy);
-    ++m_count;
+    store(std::move(copy));
+  }
+
+  /// Takes the element over: a counted element keeps its reference instead of taking another.
+  void append(T&& element) {
+    if (m_count < m_capacity) [[likely]] {
+      store(std::move(element));
+      return;
+    }
+    // The element may live in the storage that the growth replaces: it is taken out first, and
+    // given back when the growth fails.
+    T taken(std::move(element));
+    try {
+      grow(m_count + 1);
+    } catch (...) {
+      element = std::move(taken);
+      throw;
+    }
+    store(std::move(taken));
   }
 
   /// Removes the element at index, moving the later ones down. The blank that takes the freed
@@ -155,6 +172,12 @@ class Array {
     grow(other.m_count);
     setCount(other.m_count);
     for (unsigned int i = 0; i < other.m_count; ++i) m_data[i] = other.m_data[i];
+  }
+
+  /// Moves an element that does not live in the spare slots into the first of them.
+  void store(T&& made) {
+    m_data[m_count] = std::move(made);
+    ++m_count;
   }
 
   void check(unsigned int index) const {
