@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operator/SingleLibraryFactoryManager.h"
+#include "tests/support/FactoryConfiguration.h"
 #include "tests/support/TempDirectory.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,6 +19,13 @@ namespace {
 using trel::test::TempDirectory;
 using Fields = std::array<std::string, 4>;
 
+Fields fieldsOf(const SingleLibraryFactoryManager& manager) {
+  LibraryFactoryInfo info;
+  manager.getLibraryFactoryInfo(info);
+  return {trel::test::utf8(info.m_globalVariableName), trel::test::utf8(info.m_libraryAuthorName),
+          trel::test::utf8(info.m_thirdParameter), trel::test::utf8(info.m_factoryClassName)};
+}
+
 /// The four fields of every manager the factory makes of the file.
 std::vector<Fields> factoryManagers(const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "r");
@@ -25,13 +33,7 @@ std::vector<Fields> factoryManagers(const std::string& path) {
   SingleLibraryFactoryManager::appendArrayOfLibraryManagersFromOpenConfigFile(file, managers);
   std::fclose(file);
   std::vector<Fields> fields;
-  for (const auto& manager : managers) {
-    LibraryFactoryInfo info;
-    manager->getLibraryFactoryInfo(info);
-    fields.push_back(
-        {trel::test::utf8(info.m_globalVariableName), trel::test::utf8(info.m_libraryAuthorName),
-         trel::test::utf8(info.m_thirdParameter), trel::test::utf8(info.m_factoryClassName)});
-  }
+  for (const auto& manager : managers) fields.push_back(fieldsOf(*manager));
   return fields;
 }
 
@@ -149,6 +151,74 @@ TEST(ConfigFileScan, NotesWhatTheTextOfAPieceDoesNotShow) {
   EXPECT_EQ(nul.pieces[0].notes.at(0).text,
             "holds a NUL byte after 6 characters; the reader takes only the characters before "
             "it, and the 28 bytes from the NUL on are lost");
+}
+
+/// The texts of the pieces as the line rules cut them out of `content`, one character at a
+/// time: at most the longest piece, up to and with a line feed; "\r\n" reads as "\n", a "\r"
+/// that ends the file is dropped, and a text ends at its first NUL byte.
+std::vector<std::string> piecesByTheRules(const std::string& content) {
+  const std::size_t limit = ConfigPieceReader::kLongestPiece;
+  std::vector<std::string> texts;
+  std::size_t at = 0;
+  while (at < content.size()) {
+    std::string piece;
+    while (at < content.size() && piece.size() < limit) {
+      piece += content[at++];
+      if (piece.back() == '\n') break;
+    }
+    if (piece.size() >= 2 && piece.compare(piece.size() - 2, 2, "\r\n") == 0) {
+      piece.erase(piece.size() - 2, 1);
+    } else if (piece.back() == '\r' && at == content.size()) {
+      piece.pop_back();
+    } else if (piece.back() == '\r' && content[at] == '\n') {
+      piece.back() = '\n';
+      ++at;
+    }
+    texts.push_back(piece.substr(0, piece.find('\0')));
+  }
+  return texts;
+}
+
+/// Lines of every kind and of lengths that vary from line to line, over many of the reader's
+/// blocks, so that the blocks end at every kind of place in a line.
+std::string manyLines() {
+  std::string content;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string end = i % 2 == 0 ? "\n" : "\r\n";
+    if (i % 50 == 7) {
+      // The carriage return is the last character one read takes.
+      content += std::string(ConfigPieceReader::kLongestPiece - 1, 'c') + "\r\n";
+    } else if (i % 70 == 9) {
+      content += "Global;Li" + std::string(1, '\0') + "b;3;Factory" + end;
+    } else if (i % 90 == 11) {
+      content += "Global;" + std::string(3000 + i % 13, 'l') + ";3;Factory" + end;
+    } else {
+      content +=
+          "G" + std::string(i % 37, 'g') + ";Library " + std::to_string(i) + ";3;Factory" + end;
+    }
+  }
+  return content + "LastGlobal;Last;3;LastFactory\r";
+}
+
+TEST(ConfigFileScan, PiecesAreTheSameWhereverTheReadsOfTheFileEnd) {
+  TempDirectory directory;
+  const std::string content = manyLines();
+  const std::string path = directory.write("many.cfg", content);
+  const ConfigFileScan scan = scanConfigFile(path);
+  const std::vector<std::string> expected = piecesByTheRules(content);
+  ASSERT_EQ(scan.pieces.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("piece " + std::to_string(i + 1));
+    EXPECT_EQ(scan.pieces[i].text, expected[i]);
+  }
+  SingleLibraryFactoryManager::ManagerList managers;
+  const int filled = SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(
+      trel::test::paths({path}), managers);
+  EXPECT_EQ(filled, static_cast<int>(scan.libraryPieces().size()));
+  std::vector<Fields> filledFields;
+  for (const auto& manager : managers) filledFields.push_back(fieldsOf(*manager));
+  EXPECT_EQ(filledFields, libraryFields(scan));
+  EXPECT_EQ(factoryManagers(path), libraryFields(scan));
 }
 
 TEST(ConfigFileScan, SaysWhyAFileWasNotRead) {
