@@ -1,7 +1,6 @@
 // Reading operator factory configuration files into library managers. Both file kinds share
 // one line format: four fields separated by ";", on lines longer than 20 characters that are not
 // "//" comments.
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "operator/FactoryStatus.h"
 #include "operator/SingleLibraryFactoryManager.h"
 #include "operator/internal/ConfigFileFill.h"
+#include "operator/internal/ConfigLineFields.h"
 #include "operator/internal/ConfigLineRead.h"
 
 namespace {
@@ -53,27 +53,13 @@ bool SingleLibraryFactoryManager::parseParametersFromLineBuffer(const char* line
   char* const fields[] = {firstField, secondField, thirdField, fourthField};
   for (char* field : fields) field[0] = 0;
   const std::size_t n = std::strlen(line);
-  if (n == 0) return false;
-  // Only a line feed ends a line: a last line without one keeps its last character.
-  const std::size_t end = line[n - 1] == '\n' ? n - 1 : n;
-  const std::size_t limit = static_cast<std::size_t>(bufferSize);
-  std::size_t position = 0;
+  ConfigFieldSpans spans;
+  if (n == 0 || !cutConfigFields(line, n, static_cast<std::size_t>(bufferSize), spans)) {
+    return false;
+  }
   for (std::size_t k = 0; k < 4; ++k) {
-    const std::size_t start = position;
-    const std::size_t stop = std::min(start + std::strcspn(line + start, ";\n"), end);
-    // Every position looked at, up to the field's end or the line's last, must lie in the
-    // buffer, and the field must leave room for its terminator.
-    const bool examined = stop > start || stop < end;
-    if (examined && (stop < end ? stop : end - 1) >= limit) return false;
-    const std::size_t used = stop - start;
-    if (used >= limit) return false;
-    std::memcpy(fields[k], line + start, used);
-    fields[k][used] = 0;
-    position = stop;
-    if (k == 3) break;
-    // A field that runs to the end of the line leaves fewer than four fields.
-    if (position >= end) return false;
-    ++position;
+    std::memcpy(fields[k], line + spans[k].start, spans[k].length);
+    fields[k][spans[k].length] = 0;
   }
   return true;
 }

@@ -2,6 +2,7 @@
 #include "operator/ConfigPieceReader.h"
 
 #include "operator/SingleLibraryFactoryManager.h"
+#include "operator/internal/ConfigLineFields.h"
 #include "operator/internal/ConfigLineRead.h"
 
 namespace {
@@ -49,7 +50,8 @@ bool ConfigPieceReader::next(ConfigPiece& piece) {
   piece.number = ++m_pieces;
   piece.line = m_line;
   piece.text.assign(buffer, static_cast<std::size_t>(length));
-  piece.fields = {};
+  // Emptied, not replaced: the texts keep their storage from piece to piece.
+  for (std::string& field : piece.fields) field.clear();
   piece.notes.clear();
   const bool restOfComment = m_lineGoesOn && m_inComment;
   if (restOfComment) {
@@ -78,14 +80,14 @@ void ConfigPieceReader::judge(ConfigPiece& piece, const char* buffer, int length
     piece.verdict = PieceVerdict::TooShort;
     return;
   }
-  char fields[4][kBufferSize];
-  if (!Rules::parseParametersFromLineBuffer(buffer, fields[0], fields[1], fields[2], fields[3],
-                                            kBufferSize)) {
+  ConfigFieldSpans spans;
+  if (!cutConfigFields(buffer, static_cast<std::size_t>(length), kBufferSize, spans)) {
     piece.verdict = PieceVerdict::FewerThanFourFields;
     return;
   }
   piece.verdict = PieceVerdict::Library;
-  for (std::size_t k = 0; k < 4; ++k) piece.fields[k] = fields[k];
+  for (std::size_t k = 0; k < 4; ++k)
+    piece.fields[k].assign(buffer + spans[k].start, spans[k].length);
 }
 
 void ConfigPieceReader::noteWhatIsHidden(ConfigPiece& piece, int length, int stored) {
