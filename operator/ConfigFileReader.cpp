@@ -3,6 +3,8 @@
 // "//" comments.
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "operator/ConfigPieceReader.h"
 #include "operator/FactoryStatus.h"
@@ -20,6 +22,14 @@ trel::Ptr<SingleLibraryFactoryManager> newManager() {
   } catch (const trel::MemoryException&) {
     return nullptr;
   }
+}
+
+/// Each byte of the field becomes the code unit of the same value. The field's length is
+/// known, so it is not measured once more on the way.
+void widen(const std::string& field, trel::BaseString<unsigned short>& into) {
+  unsigned short units[ConfigPieceReader::kBufferSize];
+  for (std::size_t i = 0; i < field.size(); ++i) units[i] = static_cast<unsigned char>(field[i]);
+  into.assign(units, static_cast<int>(field.size()));
 }
 
 }  // namespace
@@ -79,22 +89,21 @@ int appendLibraryManagers(std::FILE* file, SingleLibraryFactoryManager::ManagerL
   if (file == nullptr) return code(Append::NullFile);
   try {
     int count = 0;
-    // One record for every line: its texts keep their storage from line to line, and the
-    // manager takes its own copy.
+    // One record for every line, whose texts the manager takes over.
     LibraryFactoryInfo info;
     ConfigPieceReader reader(file);
     ConfigPiece piece;
     while (reader.next(piece)) {
       if (read != nullptr) read->push_back(piece);
       if (piece.verdict != PieceVerdict::Library) continue;
-      const trel::Ptr<SingleLibraryFactoryManager> manager = newManager();
+      trel::Ptr<SingleLibraryFactoryManager> manager = newManager();
       if (!manager) return code(Append::ManagerNotCreated);
-      info.m_globalVariableName.assignConverted(piece.fields[0].c_str());
-      info.m_libraryAuthorName.assignConverted(piece.fields[1].c_str());
-      info.m_thirdParameter.assignConverted(piece.fields[2].c_str());
-      info.m_factoryClassName.assignConverted(piece.fields[3].c_str());
-      manager->setLibraryFactoryInfo(info);
-      managers.append(manager);
+      widen(piece.fields[0], info.m_globalVariableName);
+      widen(piece.fields[1], info.m_libraryAuthorName);
+      widen(piece.fields[2], info.m_thirdParameter);
+      widen(piece.fields[3], info.m_factoryClassName);
+      manager->setLibraryFactoryInfo(std::move(info));
+      managers.append(std::move(manager));
       ++count;
     }
     return code(count > 0 ? Append::Appended : Append::NoConfigurationLine);

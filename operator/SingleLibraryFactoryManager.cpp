@@ -1,6 +1,8 @@
 // The per-library manager: its record and the factory it creates on first use.
 #include "operator/SingleLibraryFactoryManager.h"
 
+#include <utility>
+
 #include "host/classes/Class.h"
 #include "host/core/WideText.h"
 #include "operator/FactoryStatus.h"
@@ -29,6 +31,15 @@ bool SingleLibraryFactoryManager::getLibraryFactoryInfo(LibraryFactoryInfo& info
 
 bool SingleLibraryFactoryManager::setLibraryFactoryInfo(const LibraryFactoryInfo& info) {
   m_libraryFactoryInfo = info;
+  return true;
+}
+
+bool SingleLibraryFactoryManager::setLibraryFactoryInfo(LibraryFactoryInfo&& info) {
+  // The names only: each record keeps its own count.
+  m_libraryFactoryInfo.m_globalVariableName = std::move(info.m_globalVariableName);
+  m_libraryFactoryInfo.m_libraryAuthorName = std::move(info.m_libraryAuthorName);
+  m_libraryFactoryInfo.m_thirdParameter = std::move(info.m_thirdParameter);
+  m_libraryFactoryInfo.m_factoryClassName = std::move(info.m_factoryClassName);
   return true;
 }
 

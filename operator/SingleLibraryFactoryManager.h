@@ -27,6 +27,8 @@ class TREL_IMAGING_API SingleLibraryFactoryManager : public BaseOperatorFactory 
 
   bool getLibraryFactoryInfo(LibraryFactoryInfo& info) const;
   bool setLibraryFactoryInfo(const LibraryFactoryInfo& info);
+  /// Takes the four names of `info` over instead of copying them; they are unset there after.
+  bool setLibraryFactoryInfo(LibraryFactoryInfo&& info);
 
   /// The library factory's answer, operator or null. The factory is created from the
   /// configured class name on the first request; a class name the host does not know gives null
