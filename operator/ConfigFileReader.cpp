@@ -118,6 +118,9 @@ int fillLibraryManagers(const SingleLibraryFactoryManager::PathList& paths,
   Fill result = Fill::NothingRead;
   int successes = 0;
   managers.clear();
+  // The files are read in blocks of this buffer's size, which outlives every file read into
+  // it: fewer reads of the system than with the stream's own, and no storage taken for it.
+  char block[32768];
   std::FILE* file = nullptr;
   try {
     for (const trel::BaseString<unsigned short>& path : paths) {
@@ -134,6 +137,7 @@ int fillLibraryManagers(const SingleLibraryFactoryManager::PathList& paths,
         if (file == nullptr) scan->problem = std::strerror(openError);
       }
       if (file == nullptr) continue;
+      std::setvbuf(file, block, _IOFBF, sizeof block);
       const int status = appendLibraryManagers(file, managers, scan ? &scan->pieces : nullptr);
       if (status == code(Append::Appended)) ++successes;
       std::fclose(file);

@@ -211,6 +211,7 @@ TEST(ConfigFileScan, PiecesAreTheSameWhereverTheReadsOfTheFileEnd) {
     SCOPED_TRACE("piece " + std::to_string(i + 1));
     EXPECT_EQ(scan.pieces[i].text, expected[i]);
   }
+  // The fill reads the file in larger blocks than the scan's stream does.
   SingleLibraryFactoryManager::ManagerList managers;
   const int filled = SingleLibraryFactoryManager::fillArrayOfLibraryManagersFromFilePaths(
       trel::test::paths({path}), managers);
