@@ -1,5 +1,6 @@
 // Benchmark 7: a library configuration file of 10,000 lines read into library managers, against
-// a plain line loop that splits the same lines at ";" into four texts each.
+// a plain line loop that splits the same lines at ";" into four texts each, and the managers
+// alone, without reading a file.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "bench/Profiling.h"
+#include "containers/Ptr.h"
+#include "operator/LibraryFactoryInfo.h"
 #include "operator/SingleLibraryFactoryManager.h"
 
 namespace bench {
@@ -66,6 +69,27 @@ void configOurs(benchmark::State& state) {
   if (result != static_cast<int>(kLines)) state.SkipWithError("not every line became a manager");
 }
 
+/// What a fill must make whatever its reader: one manager with its own four names for every
+/// line, each name a host string with its own storage, kept in the array until the next fill.
+/// No file is read.
+void configManagersAlone(benchmark::State& state) {
+  LibraryFactoryInfo info;
+  info.m_globalVariableName.assignConverted("Example_LibraryConfigPath");
+  info.m_libraryAuthorName.assignConverted("Example Operators 00000");
+  info.m_thirdParameter.assignConverted("1.0");
+  info.m_factoryClassName.assignConverted("Example.OperatorFactory");
+  SingleLibraryFactoryManager::ManagerList managers;
+  for (auto _ : state) {
+    managers.clear();
+    for (unsigned int line = 0; line < kLines; ++line) {
+      trel::Ptr<SingleLibraryFactoryManager> manager(SingleLibraryFactoryManager::newInstance());
+      manager->setLibraryFactoryInfo(info);
+      managers.append(std::move(manager));
+    }
+    benchmark::DoNotOptimize(managers.getData());
+  }
+}
+
 using Fields = std::array<std::string, 4>;
 
 /// The four fields of a configuration line, cut at ";" and the line feed; false for fewer.
@@ -106,6 +130,10 @@ void configBaseline(benchmark::State& state) {
 
 BENCHMARK(configOurs)
     ->Name("config_10000_lines/ours")
+    ->Unit(benchmark::kMicrosecond)
+    ->Apply(profilingIterations);
+BENCHMARK(configManagersAlone)
+    ->Name("config_10000_lines/managers_alone")
     ->Unit(benchmark::kMicrosecond)
     ->Apply(profilingIterations);
 BENCHMARK(configBaseline)

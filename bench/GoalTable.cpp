@@ -44,6 +44,8 @@ const Goal kGoals[] = {
      "allocations_per_record", GoalKind::ConstantCounter, 12.0},
     {"7 library configuration, 10,000 lines", "config_10000_lines/ours",
      "config_10000_lines/baseline", GoalKind::RatioAtMost, 2.0},
+    {"7 the 10,000 managers and their names alone, no file read",
+     "config_10000_lines/managers_alone", "config_10000_lines/baseline", GoalKind::Reference, 0.0},
     {"8 Array<int> append 1,000,000", "array_append_1000000/ours", "array_append_1000000/baseline",
      GoalKind::RatioAtMost, 1.5},
     {"8 Ptr copy and release, against an atomic std::shared_ptr", "ptr_copy_release/ours",
