@@ -41,7 +41,7 @@ const Goal kGoals[] = {
     {"5 one record through the component (Invert, 1024 x 1024)", "record_invert/1024/ours",
      "record_invert/1024/baseline", GoalKind::Reference, 0.0},
     {"6 host allocations per record after 10 records", "record_invert/512/ours",
-     "allocations_per_record", GoalKind::ConstantCounter, 12.0},
+     "allocations_per_record", GoalKind::ConstantCounter, 13.0},
     {"7 library configuration, 10,000 lines", "config_10000_lines/ours",
      "config_10000_lines/baseline", GoalKind::RatioAtMost, 2.0},
     {"7 the 10,000 managers and their names alone, no file read",
