@@ -4,6 +4,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -68,22 +69,45 @@ void convertRow(const PngLayout& layout, const unsigned char* in, unsigned char*
   }
 }
 
-/// The image data's zlib stream, one block: the IDAT chunks' data joined when there are several.
-PngSpan joinedImageData(const PngLayout& layout, PngScratch& joined) {
-  if (layout.imageData.size() == 1) return layout.imageData.front();
-  if (joined.isEmpty()) return {};
-  unsigned char* at = joined.data();
-  for (const PngSpan& span : layout.imageData) {
-    if (span.size != 0) std::memcpy(at, span.data, span.size);
-    at += span.size;
-  }
-  return {joined.data(), joined.size()};
-}
-
 std::size_t imageDataBytes(const PngLayout& layout) {
   std::size_t total = 0;
   for (const PngSpan& span : layout.imageData) total += span.size;
   return total;
+}
+
+/// The rows inflated from the start of the scratch; image data in several IDAT chunks is joined
+/// into its end, so that no separate copy of the stream is held next to the file and the rows.
+/// The rows may overtake the stream only where it takes more room than what it inflates to, by
+/// more than the margin; then the stream read is not the file's, its check fails and libpng
+/// reads the file.
+struct ScratchLayout {
+  std::size_t rowBytes = 0;  // the inflated rows, each after its filter type
+  std::size_t size = 0;
+  bool joined = false;
+};
+
+ScratchLayout scratchLayout(const PngLayout& layout, std::size_t rawBytes) {
+  ScratchLayout scratch{rawBytes, rawBytes, layout.imageData.size() > 1};
+  if (scratch.joined) {
+    const std::size_t compressed = imageDataBytes(layout);
+    // Stored blocks take 5 bytes more per 64 KB than they hold; libdeflate writes up to a few
+    // hundred bytes ahead of the row it inflates.
+    const std::size_t margin = compressed / 64 + (std::size_t{64} << 10);
+    scratch.size = std::max(rawBytes, compressed) + margin;
+  }
+  return scratch;
+}
+
+PngSpan imageDataIn(const PngLayout& layout, const ScratchLayout& scratch, PngScratch& memory) {
+  if (!scratch.joined) return layout.imageData.front();
+  const std::size_t compressed = imageDataBytes(layout);
+  unsigned char* const start = memory.data() + scratch.size - compressed;
+  unsigned char* at = start;
+  for (const PngSpan& span : layout.imageData) {
+    if (span.size != 0) std::memcpy(at, span.data, span.size);
+    at += span.size;
+  }
+  return {start, compressed};
 }
 
 /// libpng takes the window from the zlib header and refuses distances beyond it; libdeflate
@@ -96,18 +120,18 @@ bool windowAgrees(const PngSpan& stream, std::size_t rawBytes) {
   return windowBits == 15 || (windowBits < 15 && rawBytes <= std::size_t{1} << windowBits);
 }
 
-/// Inflates the whole stream into `raw`, which it must fill exactly.
-bool inflateImageData(const PngLayout& layout, PngScratch& raw) {
-  const std::size_t compressed = imageDataBytes(layout);
-  PngScratch joined(layout.imageData.size() == 1 ? 0 : compressed);
-  const PngSpan stream = joinedImageData(layout, joined);
-  if (!windowAgrees(stream, raw.size())) return false;
+/// Inflates the whole stream into the scratch's rows, which it must fill exactly.
+bool inflateImageData(const PngLayout& layout, const ScratchLayout& scratch, PngScratch& raw) {
+  const PngSpan stream = imageDataIn(layout, scratch, raw);
+  if (!windowAgrees(stream, scratch.rowBytes)) return false;
   const std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
       libdeflate_alloc_decompressor());
   if (!decompressor) return false;
   std::size_t consumed = 0;
-  const libdeflate_result result = libdeflate_zlib_decompress_ex(
-      decompressor.get(), stream.data, stream.size, raw.data(), raw.size(), &consumed, nullptr);
+  const libdeflate_result result =
+      libdeflate_zlib_decompress_ex(decompressor.get(), stream.data, stream.size, raw.data(),
+                                    scratch.rowBytes, &consumed, nullptr);
+  raw.releaseFrom(scratch.rowBytes);
   // Bytes after the stream are refused by libpng ("Extra compressed data").
   return result == LIBDEFLATE_SUCCESS && consumed == stream.size;
 }
@@ -147,8 +171,9 @@ std::optional<PixelBuffer> readCommonPng(const HostBytes& bytes) {
   // Allocated first, as libpng's path does, so that a picture beyond the memory left fails alike.
   picture.samples = HostBytes::uninitialized(size);
   adviseHugePages(picture.samples.data(), size);
-  PngScratch raw(rawBytes);
-  if (raw.isEmpty() || !inflateImageData(*layout, raw) ||
+  const ScratchLayout scratch = scratchLayout(*layout, rawBytes);
+  PngScratch raw(scratch.size);
+  if (raw.isEmpty() || !inflateImageData(*layout, scratch, raw) ||
       !unfilterRows(*layout, raw, picture.samples.data(), picture.rowBytes())) {
     return std::nullopt;
   }

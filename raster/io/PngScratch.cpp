@@ -34,17 +34,23 @@ PngScratch::PngScratch(std::size_t size) {
   if (block == MAP_FAILED) return;
   m_data = static_cast<unsigned char*>(block);
   m_size = size;
+  m_end = size;
   adviseHugePages(m_data, size);
 }
 
 PngScratch::~PngScratch() {
-  if (m_data != nullptr && m_released < m_size) {
-    ::munmap(m_data + m_released, m_size - m_released);
-  }
+  if (m_data != nullptr && m_released < m_end) ::munmap(m_data + m_released, m_end - m_released);
+}
+
+void PngScratch::releaseFrom(std::size_t start) {
+  const std::size_t pages = (start + pageSize() - 1) / pageSize() * pageSize();
+  if (m_data == nullptr || pages >= m_end || pages < m_released) return;
+  ::munmap(m_data + pages, m_end - pages);
+  m_end = pages;
 }
 
 void PngScratch::releaseBefore(std::size_t end) {
-  if (m_data == nullptr || end > m_size) return;
+  if (m_data == nullptr || end > m_end) return;
   const std::size_t pages = end / pageSize() * pageSize();
   if (pages < m_released + kReleaseStep) return;
   ::munmap(m_data + m_released, pages - m_released);

@@ -21,11 +21,14 @@ class PngScratch {
   /// Gives back the whole pages before `end`, a position in the block; those bytes are never
   /// read again.
   void releaseBefore(std::size_t end);
+  /// Gives back the whole pages from `start` on; those bytes are never used again.
+  void releaseFrom(std::size_t start);
 
  private:
   unsigned char* m_data = nullptr;
   std::size_t m_size = 0;
   std::size_t m_released = 0;  // bytes given back from the start, whole pages
+  std::size_t m_end = 0;       // bytes still mapped from the start
 };
 
 /// Asks the system to back the whole pages inside a block about to be written with huge pages;

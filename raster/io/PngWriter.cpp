@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -103,34 +104,64 @@ void filterRow(const PngPicture& picture, std::size_t y, unsigned char* out) {
 struct Piece {
   std::size_t firstRow = 0;
   std::size_t endRow = 0;
-  std::vector<unsigned char> deflated;
+  const unsigned char* deflated = nullptr;
+  std::size_t deflatedSize = 0;
   uLong adler = 0;
   uLong filteredBytes = 0;
   uLong crc = 0;
   const char* failure = nullptr;
 };
 
-void deflatePiece(const PngPicture& picture, Piece& piece, bool last) {
-  z_stream stream{};
-  // Level 1 with run-length matches, as docs/performance.md measured; raw deflate, since the
-  // zlib header and the Adler-32 belong to the whole stream.
-  if (deflateInit2(&stream, 1, Z_DEFLATED, -15, 8, Z_RLE) != Z_OK) {
+/// What one thread deflates with, reset for every piece. It is made by the calling thread, so
+/// that no helper allocates: the C library keeps what a thread allocated in an arena of that
+/// thread's, and the helpers' arenas held 12 MB past a 100-megapixel write.
+class Deflater {
+ public:
+  explicit Deflater(std::size_t filteredRow) : m_filtered(filteredRow) {
+    // Level 1 with run-length matches, as docs/performance.md measured; raw deflate, since the
+    // zlib header and the Adler-32 belong to the whole stream.
+    m_ready = deflateInit2(&m_stream, 1, Z_DEFLATED, -15, 8, Z_RLE) == Z_OK;
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+  ~Deflater() {
+    if (m_ready) deflateEnd(&m_stream);
+  }
+
+  bool isReady() const { return m_ready; }
+  z_stream& stream() { return m_stream; }
+  unsigned char* filtered() { return m_filtered.data(); }
+  /// The most a piece of `bytes` filtered bytes deflates to.
+  std::size_t bound(std::size_t bytes) {
+    return m_ready ? deflateBound(&m_stream, static_cast<uLong>(bytes)) + 64 : 0;
+  }
+
+ private:
+  z_stream m_stream{};
+  bool m_ready = false;
+  std::vector<unsigned char> m_filtered;
+};
+
+/// Deflates the piece into `out`, which holds `capacity` bytes.
+void deflatePiece(const PngPicture& picture, Piece& piece, bool last, Deflater& deflater,
+                  unsigned char* out, std::size_t capacity) {
+  if (!deflater.isReady() || deflateReset(&deflater.stream()) != Z_OK) {
     piece.failure = "out of memory";
     return;
   }
+  z_stream& stream = deflater.stream();
   const std::size_t filteredRow = picture.rowBytes + 1;
   const std::size_t rows = piece.endRow - piece.firstRow;
   piece.filteredBytes = static_cast<uLong>(filteredRow * rows);
-  piece.deflated.resize(deflateBound(&stream, piece.filteredBytes) + 64);
-  std::vector<unsigned char> filtered(filteredRow);
+  unsigned char* const filtered = deflater.filtered();
   uLong adler = 1;  // Adler-32 of no bytes
-  stream.next_out = piece.deflated.data();
-  stream.avail_out = static_cast<uInt>(piece.deflated.size());
+  stream.next_out = out;
+  stream.avail_out = static_cast<uInt>(capacity);
   int status = Z_OK;
   for (std::size_t y = piece.firstRow; y < piece.endRow && status == Z_OK; ++y) {
-    filterRow(picture, y, filtered.data());
-    adler = adlerOf(adler, filtered.data(), filteredRow);
-    stream.next_in = filtered.data();
+    filterRow(picture, y, filtered);
+    adler = adlerOf(adler, filtered, filteredRow);
+    stream.next_in = filtered;
     stream.avail_in = static_cast<uInt>(filteredRow);
     const bool end = y + 1 == piece.endRow;
     // Every piece but the last ends with an empty stored block, which leaves the stream on a
@@ -145,11 +176,11 @@ void deflatePiece(const PngPicture& picture, Piece& piece, bool last) {
   if (piece.failure == nullptr && last && status != Z_STREAM_END) {
     piece.failure = "the compressed stream did not end";
   }
-  piece.deflated.resize(piece.deflated.size() - stream.avail_out);
-  deflateEnd(&stream);
+  piece.deflated = out;
+  piece.deflatedSize = capacity - stream.avail_out;
   piece.adler = adler;
   const unsigned char type[4] = {'I', 'D', 'A', 'T'};
-  piece.crc = crcOf(crcOf(0, type, 4), piece.deflated.data(), piece.deflated.size());
+  piece.crc = crcOf(crcOf(0, type, 4), piece.deflated, piece.deflatedSize);
 }
 
 class ChunkWriter {
@@ -176,53 +207,86 @@ class ChunkWriter {
   const PngWriteTarget& m_target;
 };
 
+/// The deflaters and the output buffers of the pieces in flight, all made by the calling thread:
+/// piece i is deflated into buffer i % buffers, which is free again once piece i is written,
+/// since no piece starts `buffers` pieces or more ahead of the last one written.
+class DeflateRoom {
+ public:
+  DeflateRoom(const PngPicture& picture, std::size_t pieceBytes, std::size_t deflaterCount,
+              std::size_t bufferCount) {
+    for (std::size_t i = 0; i < deflaterCount; ++i) {
+      m_deflaters.push_back(std::make_unique<Deflater>(picture.rowBytes + 1));
+    }
+    m_capacity = m_deflaters.front()->bound(pieceBytes);
+    m_bufferCount = bufferCount;
+    // Left as allocated: a piece writes every byte of its buffer that is written out.
+    m_buffers.reset(new unsigned char[bufferCount * m_capacity]);
+  }
+
+  Deflater& deflater(std::size_t thread) { return *m_deflaters[thread]; }
+  std::size_t capacity() const { return m_capacity; }
+  unsigned char* buffer(std::size_t piece) {
+    return m_buffers.get() + piece % m_bufferCount * m_capacity;
+  }
+
+ private:
+  std::vector<std::unique_ptr<Deflater>> m_deflaters;
+  std::size_t m_capacity = 0;
+  std::size_t m_bufferCount = 1;
+  std::unique_ptr<unsigned char[]> m_buffers;
+};
+
 /// Deflates the pieces on `threads` threads and hands each to `written` in order as soon as it
 /// and every piece before it are done; with one thread, piece by piece on the calling thread.
 template <class Written>
-void deflatePieces(const PngPicture& picture, std::vector<Piece>& pieces, unsigned threads,
-                   Written&& written) {
-  std::atomic<std::size_t> next{0};
-  std::mutex mutex;
-  std::condition_variable done;
-  std::vector<char> finished(pieces.size(), 0);
+void deflatePieces(const PngPicture& picture, std::vector<Piece>& pieces, std::size_t pieceBytes,
+                   unsigned threads, Written&& written) {
+  // As many threads deflate as asked for; the calling thread, which writes, mostly waits.
+  const unsigned helperCount =
+      threads <= 1 ? 0 : static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size()));
   // A helper starts no piece more than `window` pieces ahead of the last one written, so that
   // deflated pieces waiting for the writer do not pile up (on 15 threads they held a third of a
   // 100-megapixel picture).
-  std::condition_variable room;
+  const std::size_t window = helperCount == 0 ? 1 : 2 * std::size_t{helperCount};
+  DeflateRoom room(picture, pieceBytes, std::max(1u, helperCount), std::min(window, pieces.size()));
+  const auto deflateOne = [&](std::size_t index, std::size_t thread) {
+    deflatePiece(picture, pieces[index], index + 1 == pieces.size(), room.deflater(thread),
+                 room.buffer(index), room.capacity());
+  };
+  const auto serially = [&] {
+    for (std::size_t index = 0; index < pieces.size(); ++index) {
+      deflateOne(index, 0);
+      written(pieces[index]);
+    }
+  };
+  if (helperCount == 0) return serially();
+  std::atomic<std::size_t> next{0};
+  std::mutex mutex;
+  std::condition_variable done;
+  std::condition_variable free;
+  std::vector<char> finished(pieces.size(), 0);
   std::size_t writtenCount = 0;
   bool stopping = false;
-  std::size_t window = 0;
-  const auto work = [&] {
+  const auto work = [&](std::size_t thread) {
     for (std::size_t index = next++; index < pieces.size(); index = next++) {
       {
         std::unique_lock<std::mutex> lock(mutex);
-        room.wait(lock, [&] { return stopping || index < writtenCount + window; });
+        free.wait(lock, [&] { return stopping || index < writtenCount + window; });
         if (stopping) return;
       }
-      deflatePiece(picture, pieces[index], index + 1 == pieces.size());
+      deflateOne(index, thread);
       const std::lock_guard<std::mutex> lock(mutex);
       finished[index] = 1;
       done.notify_all();
     }
   };
   std::vector<std::thread> helpers;
-  // As many threads deflate as asked for; the calling thread, which writes, mostly waits.
-  const unsigned helperCount =
-      threads <= 1 ? 0 : static_cast<unsigned>(std::min<std::size_t>(threads, pieces.size()));
-  window = 2 * std::size_t{helperCount};
   try {
-    for (unsigned i = 0; i < helperCount; ++i) helpers.emplace_back(work);
+    for (unsigned i = 0; i < helperCount; ++i) helpers.emplace_back(work, std::size_t{i});
   } catch (const std::exception&) {
     // Fewer threads than asked for only makes it slower.
   }
-  if (helpers.empty()) {
-    for (std::size_t index = 0; index < pieces.size(); ++index) {
-      deflatePiece(picture, pieces[index], index + 1 == pieces.size());
-      written(pieces[index]);
-      std::vector<unsigned char>().swap(pieces[index].deflated);
-    }
-    return;
-  }
+  if (helpers.empty()) return serially();
   // The calling thread writes finished pieces in order and deflates no piece itself, so that
   // the file's writing overlaps the deflating.
   std::exception_ptr failure;
@@ -233,17 +297,16 @@ void deflatePieces(const PngPicture& picture, std::vector<Piece>& pieces, unsign
         done.wait(lock, [&] { return finished[index] != 0; });
       }
       written(pieces[index]);
-      std::vector<unsigned char>().swap(pieces[index].deflated);
       const std::lock_guard<std::mutex> lock(mutex);
       writtenCount = index + 1;
-      room.notify_all();
+      free.notify_all();
     }
   } catch (...) {
     failure = std::current_exception();
     next = pieces.size();
     const std::lock_guard<std::mutex> lock(mutex);
     stopping = true;
-    room.notify_all();
+    free.notify_all();
   }
   for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
@@ -278,9 +341,9 @@ void writePngStream(const PngPicture& picture, unsigned threads, const PngWriteT
   const unsigned char zlibHeader[2] = {0x78, 0x01};
   out.chunk("IDAT", zlibHeader, sizeof zlibHeader);
   uLong adler = 1;  // Adler-32 of no bytes
-  deflatePieces(picture, pieces, threads, [&](const Piece& piece) {
+  deflatePieces(picture, pieces, rowsPerPiece * filteredRow, threads, [&](const Piece& piece) {
     if (piece.failure != nullptr) target.fail(piece.failure);
-    out.chunkWithCrc("IDAT", piece.deflated.data(), piece.deflated.size(), piece.crc);
+    out.chunkWithCrc("IDAT", piece.deflated, piece.deflatedSize, piece.crc);
     adler = adler32_combine(adler, piece.adler, static_cast<z_off_t>(piece.filteredBytes));
   });
   unsigned char trailer[4];

@@ -89,9 +89,9 @@ std::string filteredRows(const std::vector<std::string>& rows, std::size_t bpp,
   return out;
 }
 
-std::string zlibStream(const std::string& raw, int windowBits = 15) {
+std::string zlibStream(const std::string& raw, int windowBits = 15, int level = 6) {
   z_stream stream{};
-  deflateInit2(&stream, 6, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+  deflateInit2(&stream, level, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
   std::string out(deflateBound(&stream, raw.size()), '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
   stream.avail_in = static_cast<uInt>(raw.size());
@@ -185,10 +185,15 @@ TEST(PngFastReader, ReadsThePlacesOfChunksLibpngTakes) {
   const std::string text = pngChunk("tEXt", std::string("Title\0x", 7));
   const std::string split = pngChunk("IDAT", stream.substr(0, 10)) + pngChunk("IDAT", "") +
                             pngChunk("IDAT", stream.substr(10));
+  const std::string stored = zlibStream(raw, 15, 0);
   const struct {
     const char* name;
     std::string file;
   } cases[] = {
+      {"stored image data, larger than the rows, in two chunks",
+       pngSignature() + pngChunk("IHDR", ihdrData(header)) +
+           pngChunk("IDAT", stored.substr(0, 40)) + pngChunk("IDAT", stored.substr(40)) +
+           pngChunk("IEND", "")},
       {"image data in three chunks, one empty",
        pngSignature() + pngChunk("IHDR", ihdrData(header)) + split + pngChunk("IEND", "")},
       {"ancillary chunks before and after", fileOf(header, stream, text + pngChunk("gAMA", "abcd"),
@@ -200,6 +205,41 @@ TEST(PngFastReader, ReadsThePlacesOfChunksLibpngTakes) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(expectReadAsLibpngDoes(c.file));
   }
+}
+
+/// A stream of the rows, then `emptyBlocks` empty stored blocks before the final one: far more
+/// bytes than the rows they end.
+std::string streamEndingInEmptyBlocks(const std::string& raw, std::size_t emptyBlocks) {
+  z_stream stream{};
+  deflateInit2(&stream, 6, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, raw.size()) + 16, '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
+  stream.avail_in = static_cast<uInt>(raw.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_SYNC_FLUSH);  // ends on a byte boundary, not final
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  for (std::size_t i = 0; i < emptyBlocks; ++i) out += std::string("\0\0\0\xFF\xFF", 5);
+  out += std::string("\x03\x00", 2);  // the final block: fixed codes, its end at once
+  std::string zlib = "\x78\x9C" + out;
+  appendBigEndian(zlib, static_cast<std::uint32_t>(
+                            adler32(1, reinterpret_cast<const Bytef*>(raw.data()), raw.size())));
+  return zlib;
+}
+
+TEST(PngFastReader, RowsThatOvertakeTheJoinedStreamLeaveTheFileToLibpng) {
+  // 300 KB of rows deflate to a few hundred bytes; the 200 KB of empty blocks after them are
+  // still unread in the scratch when the rows reach them.
+  const PngHeader header{1000, 300, 8, 0};
+  const std::string raw =
+      filteredRows(std::vector<std::string>(300, std::string(1000, '\0')), 1, {0});
+  const std::string stream = streamEndingInEmptyBlocks(raw, 40000);
+  const std::string file = pngSignature() + pngChunk("IHDR", ihdrData(header)) +
+                           pngChunk("IDAT", stream.substr(0, 100)) +
+                           pngChunk("IDAT", stream.substr(100)) + pngChunk("IEND", "");
+  EXPECT_FALSE(expectReadAsLibpngDoes(file));
+  EXPECT_NO_THROW(raster::decodePngWithLibpng("f.png", hostBytes(file)));
 }
 
 std::string withByte(std::string file, std::size_t at, int value) {
