@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -18,10 +18,6 @@ namespace trel::raster {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 std::string systemReason() {
   return std::strerror(errno);
 }
@@ -29,28 +25,56 @@ std::string systemReason() {
 }  // namespace
 
 // Opened first and checked on the descriptor, without waiting: a name checked and then opened
-// could be swapped for a FIFO in between, and opening that would wait for a writer forever.
-HostBytes readFileBytes(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (descriptor < 0) throwReadError(path, systemReason());
-  std::unique_ptr<std::FILE, FileCloser> file(::fdopen(descriptor, "rb"));
-  if (!file) {
-    ::close(descriptor);
-    throwReadError(path, systemReason());
-  }
+// could be swapped for a FIFO in between, and opening that would wait for a writer forever. The
+// descriptor is read without a stdio stream, whose every opening and closing takes the lock of
+// the process's list of streams, which the workers would share.
+InputFile::InputFile(std::string path) : m_path(std::move(path)) {
+  m_descriptor = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (m_descriptor < 0) throwReadError(m_path, systemReason());
   struct stat status {};
-  if (::fstat(descriptor, &status) != 0) throwReadError(path, systemReason());
-  if (!S_ISREG(status.st_mode)) throwReadError(path, "not a regular file");
-  const auto size = static_cast<std::uintmax_t>(status.st_size);
-  if (size > kMaxImageFileBytes) {
-    throwReadError(path, "the file is larger than " + std::to_string(kMaxImageFileBytes) +
-                             " bytes, the most this reader accepts");
+  std::string problem;
+  if (::fstat(m_descriptor, &status) != 0) {
+    problem = systemReason();
+  } else if (!S_ISREG(status.st_mode)) {
+    problem = "not a regular file";
+  } else if (static_cast<std::uintmax_t>(status.st_size) > kMaxImageFileBytes) {
+    problem = "the file is larger than " + std::to_string(kMaxImageFileBytes) +
+              " bytes, the most this reader accepts";
   }
-  HostBytes bytes = HostBytes::uninitialized(static_cast<std::size_t>(size));
-  if (size != 0 && std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-    throwReadError(path, "the file could not be read to its end");
+  if (!problem.empty()) {
+    ::close(m_descriptor);
+    throwReadError(m_path, problem);
   }
+  m_size = static_cast<std::size_t>(status.st_size);
+}
+
+InputFile::~InputFile() {
+  ::close(m_descriptor);
+}
+
+void InputFile::read(std::size_t offset, unsigned char* into, std::size_t count) const {
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t got =
+        ::pread(m_descriptor, into + done, count - done, static_cast<off_t>(offset + done));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) throwReadError(m_path, "the file could not be read to its end");
+    done += static_cast<std::size_t>(got);
+  }
+}
+
+HostBytes InputFile::head(std::size_t count) const {
+  HostBytes bytes = HostBytes::uninitialized(std::min(count, m_size));
+  read(0, bytes.data(), bytes.size());
   return bytes;
+}
+
+HostBytes InputFile::all() const {
+  return head(m_size);
+}
+
+HostBytes readFileBytes(const std::string& path) {
+  return InputFile(path).all();
 }
 
 OutputFile::OutputFile(std::string path, bool readable) : m_path(std::move(path)) {

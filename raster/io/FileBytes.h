@@ -1,5 +1,5 @@
-// Whole-file reading with a size bound, and an output file that is removed again unless it was
-// written and closed completely.
+// Image files opened for reading, with a size bound, and an output file that is removed again
+// unless it was written and closed completely.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,28 @@ namespace trel::raster {
 
 /// The largest image file a reader loads.
 inline constexpr std::uint64_t kMaxImageFileBytes = std::uint64_t{1} << 30;
+
+/// A regular file of at most kMaxImageFileBytes, open for reading; every error names it.
+class InputFile {
+ public:
+  explicit InputFile(std::string path);
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  ~InputFile();
+
+  const std::string& path() const { return m_path; }
+  std::size_t size() const { return m_size; }
+  /// The `count` bytes from `offset` on into `into`, which fails unless the file has them all.
+  void read(std::size_t offset, unsigned char* into, std::size_t count) const;
+  /// The first `count` bytes, or all of them when the file is shorter.
+  HostBytes head(std::size_t count) const;
+  HostBytes all() const;
+
+ private:
+  std::string m_path;
+  int m_descriptor = -1;
+  std::size_t m_size = 0;
+};
 
 /// The whole content of a regular file; read errors name the file.
 HostBytes readFileBytes(const std::string& path);

@@ -70,10 +70,15 @@ void requireOnePage(const std::string& path, const PixelBuffer& picture,
 }  // namespace
 
 PixelBuffer readImageFile(const std::string& path) {
-  const HostBytes bytes = readFileBytes(path);
+  const InputFile file(path);
+  // Enough for every signature, and for the header of a PGM/PPM file with a few comments.
+  constexpr std::size_t kHeadBytes = 4096;
+  const HostBytes head = file.head(kHeadBytes);
   std::vector<std::string> kinds;
   for (const ImageFormatFacts& facts : kImageFormats) {
-    if (facts.hasSignature(bytes)) return facts.read(path, bytes);
+    if (facts.hasSignature(head)) {
+      return facts.readFile != nullptr ? facts.readFile(file, head) : facts.read(path, file.all());
+    }
     kinds.push_back(std::string("a ") + facts.name);
   }
   throwReadError(path, "neither " + wordList(kinds, "nor") + " file");

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "raster/io/FileBytes.h"
 #include "raster/io/FormatCapacity.h"
 #include "raster/io/HostBytes.h"
 #include "raster/io/ImageFormat.h"
@@ -54,6 +55,9 @@ struct ImageFormatFacts {
                 const ImageWriteOptions& options);
   /// Whether a file of the format holds the picture (FormatCapacity.h).
   bool (*holds)(const PixelBuffer& picture);
+  /// Reads an open file whose first bytes are `head` without loading it whole first, for a
+  /// format that reads its pixels straight into their place; null to decode the whole file.
+  PixelBuffer (*readFile)(const InputFile& file, const HostBytes& head) = nullptr;
 };
 
 /// One entry per format, in the order of the enumeration; reading tries them in this order.
@@ -81,7 +85,8 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions&) {
        writePnm(path, picture);
      },
-     pnmHolds},
+     pnmHolds,
+     readPnmFile},
     {ImageFormat::Tiff,
      "TIFF",
      "tiff",

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "raster/io/FileBytes.h"
 #include "raster/io/FormatCapacity.h"
@@ -21,32 +23,39 @@ bool isDigit(unsigned char c) {
   return c >= '0' && c <= '9';
 }
 
-/// Walks the bytes of one file: header fields, text samples and binary samples.
+/// Raised by a scanner over a file's first bytes that reaches their end: the caller reads the
+/// whole file instead.
+struct NeedMoreBytes {};
+
+/// Walks the bytes of one file: header fields, text samples and binary samples. Over bytes that
+/// are only the file's first part (`more`), a walk that reaches their end raises NeedMoreBytes,
+/// so that nothing is read from a cut header.
 class PnmScanner {
  public:
-  PnmScanner(const std::string& path, const HostBytes& bytes)
-      : m_path(path), m_data(bytes.data()), m_size(bytes.size()) {}
+  PnmScanner(const std::string& path, const HostBytes& bytes, bool more = false)
+      : m_path(path), m_data(bytes.data()), m_size(bytes.size()), m_more(more) {}
 
   [[noreturn]] void fail(const std::string& problem) const { throwReadError(m_path, problem); }
 
   char kind() const { return static_cast<char>(m_data[1]); }
   void skipMagic() { m_position = 2; }
+  std::size_t position() const { return m_position; }
   std::size_t remaining() const { return m_size - m_position; }
   const unsigned char* here() const { return m_data + m_position; }
 
   /// A decimal number after blanks and '#' comments; `what` names it in errors.
   std::uint32_t readNumber(const char* what, std::uint32_t largest) {
     skipBlanksAndComments();
-    if (m_position == m_size) fail(std::string("the file ends before the ") + what);
+    if (atEnd()) fail(std::string("the file ends before the ") + what);
     if (!isDigit(m_data[m_position])) fail(std::string("the ") + what + " is not a number");
     std::uint32_t value = 0;
-    while (m_position < m_size && isDigit(m_data[m_position])) {
+    while (!atEnd() && isDigit(m_data[m_position])) {
       value = value * 10 + static_cast<std::uint32_t>(m_data[m_position++] - '0');
       if (value > largest) {
         fail(std::string("the ") + what + " is larger than " + std::to_string(largest));
       }
     }
-    if (m_position < m_size && !isBlank(m_data[m_position]) && m_data[m_position] != '#') {
+    if (!atEnd() && !isBlank(m_data[m_position]) && m_data[m_position] != '#') {
       fail(std::string("the ") + what + " is not a number");
     }
     return value;
@@ -55,16 +64,22 @@ class PnmScanner {
   /// The single blank that separates the header of a binary file from its pixels; a comment
   /// right after the maximum value ends with the line end that is that blank.
   void skipRasterSeparator() {
-    if (m_position < m_size && m_data[m_position] == '#') skipComment();
-    if (m_position == m_size || !isBlank(m_data[m_position])) {
+    if (!atEnd() && m_data[m_position] == '#') skipComment();
+    if (atEnd() || !isBlank(m_data[m_position])) {
       fail("no white space between the header and the pixel data");
     }
     ++m_position;
   }
 
  private:
+  bool atEnd() const {
+    if (m_position < m_size) return false;
+    if (m_more) throw NeedMoreBytes{};
+    return true;
+  }
+
   void skipBlanksAndComments() {
-    while (m_position < m_size) {
+    while (!atEnd()) {
       if (isBlank(m_data[m_position])) {
         ++m_position;
       } else if (m_data[m_position] == '#') {
@@ -77,14 +92,13 @@ class PnmScanner {
 
   /// From '#' up to the line end, which is left in place.
   void skipComment() {
-    while (m_position < m_size && m_data[m_position] != '\n' && m_data[m_position] != '\r') {
-      ++m_position;
-    }
+    while (!atEnd() && m_data[m_position] != '\n' && m_data[m_position] != '\r') ++m_position;
   }
 
   const std::string& m_path;
   const unsigned char* m_data;
   std::size_t m_size;
+  bool m_more;
   std::size_t m_position = 0;
 };
 
@@ -111,23 +125,64 @@ void storeSample(PixelBuffer& picture, std::size_t index, std::uint32_t value) {
   }
 }
 
-std::size_t bytesPerSample(std::uint32_t maxValue) {
-  return maxValue > 255 ? 2 : 1;
+/// What the header announces: the picture without its samples, and how the file holds them.
+struct PnmLayout {
+  PixelBuffer picture;
+  /// The bytes of the picture's samples.
+  std::size_t bytes = 0;
+  std::size_t count = 0;
+  std::uint32_t maxValue = 0;
+  bool binary = false;
+  /// Where the samples of a binary file start.
+  std::size_t firstSample = 0;
+
+  /// The bytes one binary sample takes in the file.
+  std::size_t fileSampleBytes() const { return maxValue > 255 ? 2 : 1; }
+  /// True when the file's binary samples take as many bytes as the picture's, so that they can
+  /// be read into the picture's storage and made its samples where they are.
+  bool samplesKeepTheirSize() const {
+    return 8 * fileSampleBytes() == static_cast<std::size_t>(picture.bitsPerSample);
+  }
+  SampleScale scale() const { return {maxValue, picture.bitsPerSample == 8 ? 255u : 65535u}; }
+};
+
+PnmLayout readLayout(const std::string& path, PnmScanner& scanner) {
+  PnmLayout layout;
+  const char kind = scanner.kind();
+  scanner.skipMagic();
+  const auto sideLimit = static_cast<std::uint32_t>(kMaxPictureSide);
+  const std::uint32_t width = scanner.readNumber("width", sideLimit);
+  const std::uint32_t height = scanner.readNumber("height", sideLimit);
+  layout.maxValue = scanner.readNumber("maximum value", 65535);
+  if (layout.maxValue == 0) scanner.fail("the maximum value is 0");
+  PixelBuffer& picture = layout.picture;
+  picture.channels = kind == '3' || kind == '6' ? 3 : 1;
+  picture.bitsPerSample = picture.channels == 1 && layout.maxValue > 255 ? 16 : 8;
+  layout.bytes = boundedPictureBytes(width, height, picture.channels, picture.bitsPerSample);
+  if (layout.bytes == 0) throwSizeBeyondLimit(path, width, height);
+  picture.width = static_cast<int>(width);
+  picture.height = static_cast<int>(height);
+  layout.count = std::size_t{width} * height * static_cast<std::size_t>(picture.channels);
+  layout.binary = kind == '5' || kind == '6';
+  if (layout.binary) scanner.skipRasterSeparator();
+  layout.firstSample = scanner.position();
+  return layout;
 }
 
-/// Fails unless the rest of the file can hold `count` samples; checked before any allocation.
-void requireRoomForSamples(const PnmScanner& scanner, bool binary, std::size_t count,
-                           std::uint32_t maxValue) {
-  if (binary) {
-    const std::size_t width = bytesPerSample(maxValue);
-    if (scanner.remaining() / width < count) {
-      scanner.fail("the pixel data is truncated: " + std::to_string(count * width) +
-                   " bytes expected, " + std::to_string(scanner.remaining()) + " found");
+/// Fails unless the `remaining` bytes of the file after the header can hold the samples;
+/// checked before any allocation.
+void requireRoomForSamples(const std::string& path, const PnmLayout& layout,
+                           std::size_t remaining) {
+  if (layout.binary) {
+    const std::size_t width = layout.fileSampleBytes();
+    if (remaining / width < layout.count) {
+      throwReadError(path, "the pixel data is truncated: " + std::to_string(layout.count * width) +
+                               " bytes expected, " + std::to_string(remaining) + " found");
     }
-  } else if (scanner.remaining() < 2 * count - 1) {
+  } else if (remaining < 2 * layout.count - 1) {
     // Each text sample takes a digit and a separator, the last one at least its digit.
-    scanner.fail("the pixel data is truncated: " + std::to_string(count) +
-                 " samples announced, room for fewer");
+    throwReadError(path, "the pixel data is truncated: " + std::to_string(layout.count) +
+                             " samples announced, room for fewer");
   }
 }
 
@@ -148,47 +203,62 @@ std::uint32_t largestBigEndian16(const unsigned char* in, std::size_t count) {
   return largest;
 }
 
-void readBinarySamples(const PnmScanner& scanner, PixelBuffer& picture, std::size_t count,
-                       std::uint32_t maxValue, const SampleScale& scale) {
-  const bool wide = bytesPerSample(maxValue) == 2;
-  const unsigned char* in = scanner.here();
-  // No sample can exceed the largest value its width holds.
-  if (maxValue != (wide ? 65535u : 255u)) {
-    const std::uint32_t largest = wide ? largestBigEndian16(in, count) : largestByte(in, count);
-    if (largest > maxValue) scanner.fail("a sample is above the maximum value");
-  }
-  unsigned char* out = picture.samples.data();
-  if (!wide) {
-    // 8-bit samples become 8-bit samples: copied as they are, or through a table of the 256
-    // scaled values.
-    if (maxValue == 255) {
-      std::memcpy(out, in, count);
-      return;
-    }
+/// No sample can exceed the largest value its width holds.
+void requireSamplesWithinMaximum(const std::string& path, const PnmLayout& layout,
+                                 const unsigned char* in) {
+  const bool wide = layout.fileSampleBytes() == 2;
+  if (layout.maxValue == (wide ? 65535u : 255u)) return;
+  const std::uint32_t largest =
+      wide ? largestBigEndian16(in, layout.count) : largestByte(in, layout.count);
+  if (largest > layout.maxValue) throwReadError(path, "a sample is above the maximum value");
+}
+
+/// The file's binary samples, already in the picture's storage, made the picture's where they
+/// are: kept, looked up in a table of 256 scaled values, or turned from the file's most
+/// significant byte first to the machine's order.
+void convertSamplesInPlace(const std::string& path, PnmLayout& layout) {
+  PixelBuffer& picture = layout.picture;
+  unsigned char* samples = picture.samples.data();
+  requireSamplesWithinMaximum(path, layout, samples);
+  const SampleScale scale = layout.scale();
+  if (layout.fileSampleBytes() == 1) {
+    if (layout.maxValue == 255) return;
     unsigned char scaled[256];
-    for (std::uint32_t value = 0; value <= maxValue; ++value) {
+    for (std::uint32_t value = 0; value <= layout.maxValue; ++value) {
       scaled[value] = static_cast<unsigned char>(scale(value));
     }
-    for (std::size_t i = 0; i < count; ++i) out[i] = scaled[in[i]];
+    for (std::size_t i = 0; i < layout.count; ++i) samples[i] = scaled[samples[i]];
     return;
   }
-  if (picture.bitsPerSample == 16 && maxValue == 65535) {
-    // The file's most significant byte first, ours in the machine's order.
-    for (std::size_t i = 0; i < count; ++i) {
-      const auto sample = static_cast<std::uint16_t>((in[2 * i] << 8) | in[2 * i + 1]);
-      std::memcpy(out + 2 * i, &sample, 2);
-    }
-    return;
-  }
-  for (std::size_t i = 0; i < count; ++i) {
-    storeSample(picture, i, scale((std::uint32_t{in[2 * i]} << 8) | in[2 * i + 1]));
+  for (std::size_t i = 0; i < layout.count; ++i) {
+    const std::uint32_t value = (std::uint32_t{samples[2 * i]} << 8) | samples[2 * i + 1];
+    storeSample(picture, i, scale(value));
   }
 }
 
-void readTextSamples(PnmScanner& scanner, PixelBuffer& picture, std::size_t count,
-                     std::uint32_t maxValue, const SampleScale& scale) {
-  for (std::size_t i = 0; i < count; ++i) {
-    storeSample(picture, i, scale(scanner.readNumber("sample", maxValue)));
+/// Colour samples of two bytes in the file, scaled to one byte each.
+void readWideColourSamples(const std::string& path, PnmLayout& layout, const unsigned char* in) {
+  requireSamplesWithinMaximum(path, layout, in);
+  const SampleScale scale = layout.scale();
+  for (std::size_t i = 0; i < layout.count; ++i) {
+    storeSample(layout.picture, i, scale((std::uint32_t{in[2 * i]} << 8) | in[2 * i + 1]));
+  }
+}
+
+void readTextSamples(PnmScanner& scanner, PnmLayout& layout) {
+  const SampleScale scale = layout.scale();
+  for (std::size_t i = 0; i < layout.count; ++i) {
+    storeSample(layout.picture, i, scale(scanner.readNumber("sample", layout.maxValue)));
+  }
+}
+
+/// The layout when the file's first bytes hold the whole header; nothing when they end in it.
+std::optional<PnmLayout> layoutInHead(const InputFile& file, const HostBytes& head) {
+  PnmScanner scanner(file.path(), head, head.size() < file.size());
+  try {
+    return readLayout(file.path(), scanner);
+  } catch (const NeedMoreBytes&) {
+    return std::nullopt;
   }
 }
 
@@ -203,35 +273,35 @@ bool hasPnmSignature(const HostBytes& bytes) {
 PixelBuffer decodePnm(const std::string& path, const HostBytes& bytes) {
   if (!hasPnmSignature(bytes)) throwReadError(path, "not a P2, P3, P5 or P6 file");
   PnmScanner scanner(path, bytes);
-  const char kind = scanner.kind();
-  scanner.skipMagic();
-  const auto sideLimit = static_cast<std::uint32_t>(kMaxPictureSide);
-  const std::uint32_t width = scanner.readNumber("width", sideLimit);
-  const std::uint32_t height = scanner.readNumber("height", sideLimit);
-  const std::uint32_t maxValue = scanner.readNumber("maximum value", 65535);
-  if (maxValue == 0) scanner.fail("the maximum value is 0");
-
-  PixelBuffer picture;
-  picture.channels = kind == '3' || kind == '6' ? 3 : 1;
-  picture.bitsPerSample = picture.channels == 1 && maxValue > 255 ? 16 : 8;
-  const std::size_t size =
-      boundedPictureBytes(width, height, picture.channels, picture.bitsPerSample);
-  if (size == 0) throwSizeBeyondLimit(path, width, height);
-  picture.width = static_cast<int>(width);
-  picture.height = static_cast<int>(height);
-  const std::size_t count =
-      std::size_t{width} * height * static_cast<std::size_t>(picture.channels);
-  const SampleScale scale(maxValue, picture.bitsPerSample == 8 ? 255 : 65535);
-  const bool binary = kind == '5' || kind == '6';
-  if (binary) scanner.skipRasterSeparator();
-  requireRoomForSamples(scanner, binary, count, maxValue);
-  picture.samples = HostBytes::uninitialized(size);
-  if (binary) {
-    readBinarySamples(scanner, picture, count, maxValue, scale);
+  PnmLayout layout = readLayout(path, scanner);
+  requireRoomForSamples(path, layout, scanner.remaining());
+  PixelBuffer& picture = layout.picture;
+  picture.samples = HostBytes::uninitialized(layout.bytes);
+  if (!layout.binary) {
+    readTextSamples(scanner, layout);
+  } else if (layout.samplesKeepTheirSize()) {
+    std::memcpy(picture.samples.data(), scanner.here(), picture.samples.size());
+    convertSamplesInPlace(path, layout);
   } else {
-    readTextSamples(scanner, picture, count, maxValue, scale);
+    readWideColourSamples(path, layout, scanner.here());
   }
-  return picture;
+  return std::move(picture);
+}
+
+// The samples are read from the file straight into the picture's storage, which saves a copy
+// of the whole picture and the buffer of the file's bytes; the other forms decode the file's
+// bytes.
+PixelBuffer readPnmFile(const InputFile& file, const HostBytes& head) {
+  std::optional<PnmLayout> layout = layoutInHead(file, head);
+  if (!layout || !layout->binary || !layout->samplesKeepTheirSize()) {
+    return decodePnm(file.path(), file.all());
+  }
+  requireRoomForSamples(file.path(), *layout, file.size() - layout->firstSample);
+  PixelBuffer& picture = layout->picture;
+  picture.samples = HostBytes::uninitialized(layout->bytes);
+  file.read(layout->firstSample, picture.samples.data(), picture.samples.size());
+  convertSamplesInPlace(file.path(), *layout);
+  return std::move(picture);
 }
 
 void writePnm(const std::string& path, const PixelBuffer& picture) {

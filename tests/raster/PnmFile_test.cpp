@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include "raster/io/ImageFile.h"
 #include "tests/raster/Pictures.h"
 #include "tests/support/TempDirectory.h"
@@ -79,6 +83,61 @@ TEST(PnmFile, ReadsTextAndBinaryFormsScaledToTheFullRange) {
   }
 }
 
+/// `count` samples of `width` bytes each, the file's way (most significant byte first), and
+/// the picture's values of them.
+struct Samples {
+  std::string bytes;
+  std::vector<unsigned> values;
+};
+
+Samples samplesUpTo(std::size_t count, unsigned largest, int width) {
+  Samples made;
+  for (std::size_t i = 0; i < count; ++i) {
+    const unsigned value = static_cast<unsigned>(i * 7) % (largest + 1);
+    if (width == 2) made.bytes += static_cast<char>(value >> 8);
+    made.bytes += static_cast<char>(value & 0xFF);
+    made.values.push_back(value);
+  }
+  return made;
+}
+
+TEST(PnmFile, HeadersAndPixelsBeyondTheFirstBytesReadAreReadWhole) {
+  // The reader parses the header from the file's first 4,096 bytes and reads binary pixels
+  // straight into the picture; a header that goes on beyond them is read from the whole file.
+  const Samples grey = samplesUpTo(100 * 100, 255, 1);
+  const Samples wide = samplesUpTo(60 * 50, 65535, 2);
+  const Samples colour = samplesUpTo(3 * 40 * 40, 255, 1);
+  std::vector<unsigned> scaled;
+  const Samples small = samplesUpTo(100 * 100, 200, 1);
+  for (unsigned value : small.values) scaled.push_back((value * 255 + 100) / 200);
+  const std::string longComment = "#" + std::string(5000, 'c') + "\n";
+  // The width's digits "3000" start 2 bytes before the end of the first 4,096.
+  const std::string cutComment = "#" + std::string(4089, 'c') + "\n";
+  const Samples cutPixels = samplesUpTo(3000, 255, 1);
+  const struct {
+    const char* name;
+    std::string file;
+    PictureContent expected;
+  } cases[] = {
+      {"grey", "P5 100 100 255\n" + grey.bytes, {100, 100, 1, 8, grey.values}},
+      {"16-bit grey", "P5\n60 50\n65535\n" + wide.bytes, {60, 50, 1, 16, wide.values}},
+      {"colour", "P6 40 40 255\n" + colour.bytes, {40, 40, 3, 8, colour.values}},
+      {"small maximum", "P5 100 100 200\n" + small.bytes, {100, 100, 1, 8, scaled}},
+      {"a comment longer than the first bytes",
+       "P5\n" + longComment + "100 100 255\n" + grey.bytes,
+       {100, 100, 1, 8, grey.values}},
+      {"a width cut by the end of the first bytes",
+       "P5\n" + cutComment + "3000 1 255\n" + cutPixels.bytes,
+       {3000, 1, 1, 8, cutPixels.values}},
+  };
+  TempDirectory directory;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(contentOf(trel::raster::readImageFile(directory.write("in.pgm", c.file))),
+              c.expected);
+  }
+}
+
 TEST(PnmFile, BrokenFilesAreRefusedWithTheFileNamed) {
   const struct {
     const char* name;
@@ -108,6 +167,11 @@ TEST(PnmFile, BrokenFilesAreRefusedWithTheFileNamed) {
        "no white space between the header and the pixel data"},
       {"binary sample above the maximum", "P5 1 1 15\n\x10", "a sample is above the maximum value"},
       {"wide binary sample above the maximum", std::string("P5 2 1 4095\n\x0F\xFF\x10\x00", 16),
+       "a sample is above the maximum value"},
+      {"pixels beyond the first bytes cut", "P5 100 100 255\n" + std::string(9000, '\x01'),
+       "the pixel data is truncated: 10000 bytes expected, 9000 found"},
+      {"sample above the maximum beyond the first bytes",
+       "P5 100 100 200\n" + std::string(9000, '\x01') + std::string(1000, '\xC9'),
        "a sample is above the maximum value"},
       {"text pixels cut", "P2 2 1 255 1",
        "the pixel data is truncated: 2 samples announced, room for fewer"},
