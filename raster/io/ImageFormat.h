@@ -13,6 +13,8 @@ struct ImageWriteOptions {
   int jpegQuality = kDefaultJpegQuality;
   /// Threads that deflate a PNG's pieces; 1 deflates them on the calling thread.
   unsigned pngThreads = 1;
+  /// Threads that encode a JPEG's strips; 1 encodes them on the calling thread.
+  unsigned jpegThreads = 1;
 };
 
 }  // namespace trel::raster

@@ -108,7 +108,7 @@ inline constexpr ImageFormatFacts kImageFormats[] = {
      hasJpegSignature,
      decodeJpeg,
      [](const std::string& path, const PixelBuffer& picture, const ImageWriteOptions& options) {
-       writeJpeg(path, picture, options.jpegQuality);
+       writeJpeg(path, picture, options.jpegQuality, options.jpegThreads);
      },
      jpegHolds},
 };

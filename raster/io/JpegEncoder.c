@@ -1,16 +1,14 @@
 /* libjpeg's encoder behind a C boundary: its error jumps land in this file alone. */
 #include "raster/io/JpegEncoder.h"
 
-#include <errno.h>
 #include <setjmp.h>
+#include <stdio.h>
 #include <string.h>
 
 /* After <stdio.h>, which they need. */
 #include <jerror.h>
 #include <jpeglib.h>
 
-/* A few writes for a file of megabytes, and nothing next to the picture itself. */
-enum { BLOCK_SIZE = 64 * 1024 };
 /* Rows handed to the encoder at a time; it keeps its own few rows of blocks. */
 enum { ROWS_AT_A_TIME = 16 };
 
@@ -21,17 +19,16 @@ typedef struct Encoder {
   struct jpeg_error_mgr errors;
   struct jpeg_destination_mgr destination;
   jmp_buf jump;
-  FILE* file;
-  JOCTET* block;
+  const TrelJpegSink* sink;
   TrelJpegFailure* failure;
 } Encoder;
 
-static Encoder* encoderOf(j_common_ptr common) {
-  return (Encoder*)common->client_data;
+static Encoder* encoderOf(j_compress_ptr compressor) {
+  return (Encoder*)compressor->client_data;
 }
 
 static void onError(j_common_ptr common) {
-  Encoder* encoder = encoderOf(common);
+  Encoder* encoder = (Encoder*)common->client_data;
   (*common->err->format_message)(common, encoder->failure->message);
   longjmp(encoder->jump, 1);
 }
@@ -41,46 +38,43 @@ static void keepQuiet(j_common_ptr common) {
   (void)common;
 }
 
-static void writeBlock(j_compress_ptr compressor, size_t size) {
-  Encoder* encoder = encoderOf((j_common_ptr)compressor);
-  errno = 0;
-  if (size != 0 && fwrite(encoder->block, 1, size, encoder->file) != size) {
-    encoder->failure->writeError = errno != 0 ? errno : EIO;
+/* Hands the sink `filled` bytes and, unless this is the last call, takes the next block. */
+static void handOver(j_compress_ptr compressor, size_t filled, int last) {
+  Encoder* encoder = encoderOf(compressor);
+  unsigned char* next = NULL;
+  const int error = (*encoder->sink->take)(encoder->sink->owner, filled, last ? NULL : &next);
+  if (error != 0) {
+    encoder->failure->sinkError = error;
     ERREXIT(compressor, JERR_FILE_WRITE);
   }
-}
-
-static void resetBlock(j_compress_ptr compressor) {
-  Encoder* encoder = encoderOf((j_common_ptr)compressor);
-  encoder->destination.next_output_byte = encoder->block;
-  encoder->destination.free_in_buffer = BLOCK_SIZE;
+  if (last) return;
+  encoder->destination.next_output_byte = next;
+  encoder->destination.free_in_buffer = encoder->sink->blockSize;
 }
 
 static void startBlocks(j_compress_ptr compressor) {
-  Encoder* encoder = encoderOf((j_common_ptr)compressor);
-  encoder->block =
-      (JOCTET*)(*compressor->mem->alloc_small)((j_common_ptr)compressor, JPOOL_IMAGE, BLOCK_SIZE);
-  resetBlock(compressor);
+  handOver(compressor, 0, 0);
 }
 
-static boolean writeFullBlock(j_compress_ptr compressor) {
-  writeBlock(compressor, BLOCK_SIZE);
-  resetBlock(compressor);
+static boolean takeFullBlock(j_compress_ptr compressor) {
+  handOver(compressor, encoderOf(compressor)->sink->blockSize, 0);
   return TRUE;
 }
 
-static void writeLastBlock(j_compress_ptr compressor) {
-  writeBlock(compressor,
-             BLOCK_SIZE - encoderOf((j_common_ptr)compressor)->destination.free_in_buffer);
+static void takeLastBlock(j_compress_ptr compressor) {
+  const Encoder* encoder = encoderOf(compressor);
+  handOver(compressor, encoder->sink->blockSize - encoder->destination.free_in_buffer, 1);
 }
 
-static void configure(j_compress_ptr compressor, const TrelJpegPicture* picture, int quality) {
+static void configure(j_compress_ptr compressor, const TrelJpegPicture* picture,
+                      const TrelJpegSettings* settings) {
   compressor->image_width = picture->width;
   compressor->image_height = picture->height;
   compressor->input_components = picture->channels;
   compressor->in_color_space = picture->channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(compressor);
-  jpeg_set_quality(compressor, quality, TRUE);
+  jpeg_set_quality(compressor, settings->quality, TRUE);
+  compressor->restart_interval = settings->restartInterval;
   /* libjpeg's default, said here because the files of the other writers depend on it. */
   compressor->dct_method = JDCT_ISLOW;
   for (int i = 0; i < compressor->num_components; ++i) {
@@ -105,32 +99,33 @@ static void writeRows(j_compress_ptr compressor, const TrelJpegPicture* picture)
 }
 
 /* Every local here is left as it was when an error jumps back, as setjmp asks. */
-static int encodeGuarded(Encoder* encoder, const TrelJpegPicture* picture, int quality) {
+static int encodeGuarded(Encoder* encoder, const TrelJpegPicture* picture,
+                         const TrelJpegSettings* settings) {
   if (setjmp(encoder->jump)) return -1;
   jpeg_create_compress(&encoder->compressor);
   encoder->destination.init_destination = startBlocks;
-  encoder->destination.empty_output_buffer = writeFullBlock;
-  encoder->destination.term_destination = writeLastBlock;
+  encoder->destination.empty_output_buffer = takeFullBlock;
+  encoder->destination.term_destination = takeLastBlock;
   encoder->compressor.dest = &encoder->destination;
-  configure(&encoder->compressor, picture, quality);
+  configure(&encoder->compressor, picture, settings);
   jpeg_start_compress(&encoder->compressor, TRUE);
   writeRows(&encoder->compressor, picture);
   jpeg_finish_compress(&encoder->compressor);
   return 0;
 }
 
-int trelJpegEncode(const TrelJpegPicture* picture, int quality, FILE* file,
-                   TrelJpegFailure* failure) {
+int trelJpegEncode(const TrelJpegPicture* picture, const TrelJpegSettings* settings,
+                   const TrelJpegSink* sink, TrelJpegFailure* failure) {
   Encoder encoder;
   memset(&encoder, 0, sizeof encoder);
   memset(failure, 0, sizeof *failure);
-  encoder.file = file;
+  encoder.sink = sink;
   encoder.failure = failure;
   encoder.compressor.err = jpeg_std_error(&encoder.errors);
   encoder.errors.error_exit = onError;
   encoder.errors.output_message = keepQuiet;
   encoder.compressor.client_data = &encoder;
-  const int status = encodeGuarded(&encoder, picture, quality);
+  const int status = encodeGuarded(&encoder, picture, settings);
   jpeg_destroy_compress(&encoder.compressor);
   return status;
 }

@@ -1,11 +1,10 @@
-// JPEG decoding over the TurboJPEG interface, which reports errors by status, and encoding
-// over the C encoder, which writes into the file as it encodes: no longjmp crosses these frames.
+// JPEG decoding over the TurboJPEG interface, which reports errors by status, and the checks of
+// a picture before the JPEG writer encodes it: no longjmp crosses these frames.
 #include "raster/io/JpegFile.h"
 
 #include <turbojpeg.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 // After <cstdio>, which it needs; only for the encoder's largest side.
@@ -14,8 +13,8 @@
 #include "raster/io/FileBytes.h"
 #include "raster/io/FormatCapacity.h"
 #include "raster/io/ImageFileError.h"
-#include "raster/io/JpegEncoder.h"
 #include "raster/io/JpegLayout.h"
+#include "raster/io/JpegWriter.h"
 
 namespace trel::raster {
 
@@ -93,7 +92,7 @@ PixelBuffer decodeJpeg(const std::string& path, const HostBytes& bytes) {
   return picture;
 }
 
-void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality) {
+void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality, unsigned threads) {
   if (!jpegHolds(picture)) throwWriteError(path, "JPEG holds grey or RGB of 8 bits, one page");
   if (picture.width > JPEG_MAX_DIMENSION || picture.height > JPEG_MAX_DIMENSION) {
     throwWriteError(path, "JPEG holds at most " + std::to_string(JPEG_MAX_DIMENSION) +
@@ -114,11 +113,7 @@ void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality)
   const TrelJpegPicture source{static_cast<std::uint32_t>(picture.width),
                                static_cast<std::uint32_t>(picture.height), picture.channels,
                                picture.samples.data()};
-  TrelJpegFailure failure{};
-  if (trelJpegEncode(&source, quality, file.get(), &failure) != 0) {
-    throwWriteError(path,
-                    failure.writeError != 0 ? std::strerror(failure.writeError) : failure.message);
-  }
+  writeJpegFile(file, source, quality, threads);
   file.close();
 }
 

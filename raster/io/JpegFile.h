@@ -15,7 +15,9 @@ bool hasJpegSignature(const HostBytes& bytes);
 /// Decodes JPEG bytes; `path` names the file in errors. Damage that the decoder would only warn
 /// about (a file cut short, say) is refused as well.
 PixelBuffer decodeJpeg(const std::string& path, const HostBytes& bytes);
-/// `quality` from 1 to 100. The file is written as it is encoded, a block at a time.
-void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality);
+/// `quality` from 1 to 100. The file is written as it is encoded; a large picture is encoded in
+/// strips on up to `threads` threads (the file is the same for every number).
+void writeJpeg(const std::string& path, const PixelBuffer& picture, int quality,
+               unsigned threads = 1);
 
 }  // namespace trel::raster

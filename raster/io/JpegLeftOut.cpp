@@ -9,7 +9,7 @@ PixelBuffer decodeJpeg(const std::string& path, const HostBytes&) {
   throwFormatLeftOutOnRead(path, "JPEG", "libjpeg-turbo");
 }
 
-void writeJpeg(const std::string& path, const PixelBuffer&, int) {
+void writeJpeg(const std::string& path, const PixelBuffer&, int, unsigned) {
   throwFormatLeftOutOnWrite(path, "JPEG", "libjpeg-turbo");
 }
 

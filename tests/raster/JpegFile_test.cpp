@@ -14,6 +14,8 @@
 #include <turbojpeg.h>
 
 #include "raster/io/ImageFile.h"
+#include "raster/io/JpegEncoder.h"
+#include "raster/io/JpegWriter.h"
 #include "tests/raster/JpegBytes.h"
 #include "tests/raster/Pictures.h"
 #include "tests/raster/ReadRefusal.h"
@@ -142,20 +144,24 @@ TEST(JpegFile, RefusesWhatItCannotHoldAndBrokenFiles) {
   }
 }
 
-// The file is written in blocks as it is encoded; it must still be, byte for byte, the file of
-// one encoding in memory with the accurate DCT and colour kept whole, whose pixels the other
-// writers' files decode to. The sides are no multiple of 8, so the edge blocks are padded.
+// A picture of one strip is written in blocks as it is encoded; it must still be, byte for byte,
+// the file of one encoding in memory with the accurate DCT and colour kept whole, whose pixels
+// the other writers' files decode to. The sides are no multiple of 8, so the edge blocks are
+// padded.
 TEST(JpegFile, WritesTheFileOfTheAccurateDctAcrossManyBlocks) {
   TempDirectory directory;
   const std::string path = directory.path("noise.jpg");
   const struct {
+    int width;
     int channels;
     int quality;
-  } cases[] = {{1, 100}, {3, 90}, {3, 100}};
+  } cases[] = {{1203, 1, 100}, {603, 3, 90}, {403, 3, 100}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.channels << " channels, quality " << c.quality);
-    const trel::raster::PixelBuffer picture =
-        makePicture(403, 301, c.channels, 8, noise(403u * 301u * c.channels));
+    const int height = 125;
+    ASSERT_EQ(trel::raster::planJpegStrips(c.width, height).count, 1u);
+    const trel::raster::PixelBuffer picture = makePicture(
+        c.width, height, c.channels, 8, noise(std::size_t{1} * c.width * height * c.channels));
     trel::raster::writeJpeg(path, picture, c.quality);
     const std::string written = contentOfFile(path);
     ASSERT_GT(written.size(), 2u * 64 * 1024) << "several blocks and a partial last one";
@@ -163,12 +169,94 @@ TEST(JpegFile, WritesTheFileOfTheAccurateDctAcrossManyBlocks) {
   }
 }
 
+/// The file libjpeg itself writes in one pass with that restart interval.
+std::string restartingFile(const trel::raster::PixelBuffer& picture, int quality,
+                           unsigned interval) {
+  struct Collected {
+    std::string bytes;
+    unsigned char block[4096];
+    static int take(void* owner, std::size_t filled, unsigned char** next) noexcept {
+      auto* self = static_cast<Collected*>(owner);
+      self->bytes.append(reinterpret_cast<const char*>(self->block), filled);
+      if (next != nullptr) *next = self->block;
+      return 0;
+    }
+  } collected;
+  const TrelJpegPicture source{static_cast<std::uint32_t>(picture.width),
+                               static_cast<std::uint32_t>(picture.height), picture.channels,
+                               picture.samples.data()};
+  const TrelJpegSettings settings{quality, interval};
+  const TrelJpegSink sink{&Collected::take, &collected, sizeof collected.block};
+  TrelJpegFailure failure{};
+  return trelJpegEncode(&source, &settings, &sink, &failure) == 0 ? collected.bytes : std::string();
+}
+
+// Strips encoded apart and joined must make the file of one pass with their restart interval,
+// whatever the number of threads, and decode to the pixels of the file without restarts. Ten
+// strips, the last one short, take the restart markers' numbers past 7.
+TEST(JpegFile, StripsJoinIntoTheFileOfOnePassWithRestarts) {
+  TempDirectory directory;
+  const struct {
+    int width;
+    int height;
+    int channels;
+  } cases[] = {{403, 1201, 1}, {203, 301, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.channels);
+    const trel::raster::PixelBuffer picture = makePicture(
+        c.width, c.height, c.channels, 8, noise(std::size_t{1} * c.width * c.height * c.channels));
+    const trel::raster::JpegStrips strips = trel::raster::planJpegStrips(c.width, c.height);
+    ASSERT_GT(strips.count, 1u);
+    const std::string expected = restartingFile(picture, 90, strips.restartInterval);
+    ASSERT_FALSE(expected.empty());
+    for (unsigned threads : {1u, 4u}) {
+      SCOPED_TRACE(threads);
+      const std::string path = directory.path("strips.jpg");
+      trel::raster::writeJpeg(path, picture, 90, threads);
+      EXPECT_TRUE(contentOfFile(path) == expected);
+      const std::string whole = directory.write("whole.jpg", turboJpegFile(picture, 90));
+      EXPECT_EQ(contentOf(trel::raster::readImageFile(path)),
+                contentOf(trel::raster::readImageFile(whole)));
+    }
+  }
+}
+
+TEST(JpegFile, StripsKeepTheirRestartIntervalWithinWhatTheFileHolds) {
+  const struct {
+    std::uint32_t width;
+    std::uint32_t height;
+    trel::raster::JpegStrips expected;
+  } cases[] = {
+      {4000, 128, {0, 128, 1}},
+      {4000, 129, {500 * 16, 128, 2}},
+      {4000, 3000, {500 * 16, 128, 24}},
+      {65500, 1000, {8188 * 8, 64, 16}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    const trel::raster::JpegStrips strips = trel::raster::planJpegStrips(c.width, c.height);
+    EXPECT_EQ(strips.restartInterval, c.expected.restartInterval);
+    EXPECT_EQ(strips.rowsPerStrip, c.expected.rowsPerStrip);
+    EXPECT_EQ(strips.count, c.expected.count);
+    EXPECT_LE(strips.restartInterval, 65535u);
+  }
+}
+
 TEST(JpegFile, AFailedWriteSaysWhyAndNamesTheFile) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  // Large enough that the encoder's own writes fail, not only the flush at the close.
-  const trel::raster::PixelBuffer picture = makePicture(403, 301, 3, 8, noise(403u * 301u * 3));
-  EXPECT_THROW_MESSAGE(trel::raster::writeJpeg("/dev/full", picture, 90), Exception,
-                       "Cannot write image file \"/dev/full\": No space left on device");
+  // Large enough that the encoder's own writes fail, not only the flush at the close: in one
+  // pass, and in strips on one thread and on several.
+  const struct {
+    int height;
+    unsigned threads;
+  } cases[] = {{125, 1}, {1201, 1}, {1201, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.height << " rows, " << c.threads << " threads");
+    const trel::raster::PixelBuffer picture =
+        makePicture(403, c.height, 3, 8, noise(std::size_t{403} * c.height * 3));
+    EXPECT_THROW_MESSAGE(trel::raster::writeJpeg("/dev/full", picture, 90, c.threads), Exception,
+                         "Cannot write image file \"/dev/full\": No space left on device");
+  }
 }
 
 /// A 16 x 8 grey progressive JPEG written by libjpeg-turbo, which announces another size.

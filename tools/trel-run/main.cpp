@@ -264,10 +264,11 @@ struct RecordJobSetting {
     job.outOnlyNew = options.outOnlyNew;
     job.outStages = options.outStages;
     // The processors the workers leave idle (of those the process may use, as for --jobs 0)
-    // deflate the PNG files they write, so that a run of one large picture uses the machine
-    // too; the file is the same whatever the number.
+    // deflate the PNG files and encode the JPEG files they write, so that a run of one large
+    // picture uses the machine too; the file is the same whatever the number.
     job.writeOptions.pngThreads =
         static_cast<unsigned>(std::max<std::size_t>(1, usableProcessors() / workers));
+    job.writeOptions.jpegThreads = job.writeOptions.pngThreads;
     job.format = options.format;
     job.watchGlobals = workers > 1;
   }
