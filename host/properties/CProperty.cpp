@@ -10,15 +10,6 @@ namespace trel {
 
 namespace {
 
-constexpr std::size_t kAlignment = alignof(std::max_align_t);
-
-constexpr std::size_t roundUp(std::size_t bytes) {
-  return (bytes + kAlignment - 1) / kAlignment * kAlignment;
-}
-
-/// Where the in-place value starts in a property's block.
-constexpr std::size_t kValueOffset = roundUp(sizeof(CProperty));
-
 std::size_t unitsWithTerminator(const unsigned short* text) {
   std::size_t units = 0;
   while (text[units] != 0) ++units;
@@ -31,17 +22,16 @@ int textLength(const unsigned short* text) {
 
 }  // namespace
 
-CProperty::CProperty(const unsigned short* name, std::size_t inPlaceCapacity) noexcept
-    : m_name(name), m_inPlaceCapacity(inPlaceCapacity) {}
+CProperty::CProperty(std::uint32_t inPlaceCapacity) noexcept : m_inPlaceCapacity(inPlaceCapacity) {}
 
 CProperty* CProperty::allocate(const unsigned short* name, std::size_t valueBytes) {
   const std::size_t capacity = roundUp(valueBytes);
   const std::size_t nameBytes = sizeof(unsigned short) * unitsWithTerminator(name);
-  void* block = Object::operator new(kValueOffset + capacity + nameBytes);
+  void* block = Object::operator new(valueOffset() + capacity + nameBytes);
   auto* nameCopy =
-      reinterpret_cast<unsigned short*>(static_cast<char*>(block) + kValueOffset + capacity);
+      reinterpret_cast<unsigned short*>(static_cast<char*>(block) + valueOffset() + capacity);
   std::memcpy(nameCopy, name, nameBytes);
-  return new (block) CProperty(nameCopy, capacity);
+  return new (block) CProperty(static_cast<std::uint32_t>(capacity));
 }
 
 CProperty* CProperty::create(const unsigned short* name, const Value& value) {
@@ -83,14 +73,14 @@ void CProperty::deleteInstance() {
 void CProperty::takeBackInPlaceValue(Value& value) noexcept {
   // The value was made at the start of the block's room, after the property object.
   auto* property =
-      reinterpret_cast<CProperty*>(static_cast<char*>(dynamic_cast<void*>(&value)) - kValueOffset);
+      reinterpret_cast<CProperty*>(static_cast<char*>(dynamic_cast<void*>(&value)) - valueOffset());
   value.~Value();
   property->m_roomTaken = false;
   if (property->m_ended) delete property;
 }
 
 void* CProperty::inPlaceStorage() noexcept {
-  return reinterpret_cast<char*>(this) + kValueOffset;
+  return reinterpret_cast<char*>(this) + valueOffset();
 }
 
 void CProperty::adopt(Value* value, bool inPlace) noexcept {
@@ -153,7 +143,7 @@ void CProperty::setPropertyText(const unsigned short* text) {
 }
 
 const unsigned short* CProperty::getPropertyName() const {
-  return m_name;
+  return nameText();
 }
 
 const Value& CProperty::getPropertyValue() const {

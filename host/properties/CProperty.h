@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "containers/Array.h"
 #include "containers/BaseString.h"
@@ -30,8 +31,12 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
   void deleteInstance() override;
 
   const unsigned short* getPropertyName() const override;
-  /// The same name without a virtual call, for the collection's lookups.
-  const unsigned short* nameText() const { return m_name; }
+  /// The same name without a virtual call, for the collection's lookups. It follows the room
+  /// for the value, so that the property object carries no pointer to it.
+  const unsigned short* nameText() const {
+    return reinterpret_cast<const unsigned short*>(reinterpret_cast<const char*>(this) +
+                                                   valueOffset() + m_inPlaceCapacity);
+  }
   const Value& getPropertyValue() const override;
   /// Replaces the value by a copy of `value` (which may be this property's own value).
   void setPropertyValue(const Value& value);
@@ -44,7 +49,14 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
                  Array<BaseString<unsigned short>>& values) const override;
 
  private:
-  CProperty(const unsigned short* name, std::size_t inPlaceCapacity) noexcept;
+  static constexpr std::size_t kAlignment = alignof(std::max_align_t);
+  static constexpr std::size_t roundUp(std::size_t bytes) {
+    return (bytes + kAlignment - 1) / kAlignment * kAlignment;
+  }
+  /// Where the room for an in-place value starts in a property's block.
+  static constexpr std::size_t valueOffset() { return roundUp(sizeof(CProperty)); }
+
+  explicit CProperty(std::uint32_t inPlaceCapacity) noexcept;
   /// A property in one block with room for an in-place value of `valueBytes`.
   static CProperty* allocate(const unsigned short* name, std::size_t valueBytes);
 
@@ -68,9 +80,9 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
   template <class InPlace, class OnHeap>
   void replaceValue(std::size_t bytes, bool mayReuse, InPlace&& inPlace, OnHeap&& onHeap);
 
-  const unsigned short* m_name;
   Value* m_value = nullptr;
-  std::size_t m_inPlaceCapacity;
+  /// Bytes of the room in the block; the block's size is below 4 GB.
+  std::uint32_t m_inPlaceCapacity;
   /// The current value lives in the block.
   bool m_valueInPlace = false;
   /// A value lives in the block: the current one, or one that holders keep alive.
