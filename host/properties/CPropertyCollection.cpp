@@ -100,17 +100,16 @@ void CPropertyCollection::copyProperties(const iPropertyCollection& source) {
 
 int CPropertyCollection::indexOf(const unsigned short* name) const {
   if (name == nullptr) return -1;
-  CProperty* const* properties = m_properties.getData();
   const unsigned int count = m_properties.getCount();
   for (unsigned int i = 0; i < count; ++i) {
-    if (sameName(properties[i]->nameText(), name)) return static_cast<int>(i);
+    if (sameName(m_properties.get(i)->nameText(), name)) return static_cast<int>(i);
   }
   return -1;
 }
 
 CProperty* CPropertyCollection::find(const unsigned short* name) const {
   const int index = indexOf(name);
-  return index < 0 ? nullptr : m_properties.getData()[index];
+  return index < 0 ? nullptr : m_properties.get(static_cast<unsigned int>(index));
 }
 
 CProperty* CPropertyCollection::require(const unsigned short* name) const {

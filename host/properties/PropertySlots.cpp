@@ -2,6 +2,7 @@
 #include "host/properties/PropertySlots.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/core/AllocBase.h"
 #include "host/core/Exception.h"
@@ -14,52 +15,72 @@ namespace {
 /// Slots of the first block: a node's usual annotations fit without a second growth.
 constexpr unsigned int kFirstBlock = 8;
 
+static_assert(alignof(CProperty) > 1, "the block tag needs the low bit of a property's address");
+
 }  // namespace
 
 PropertySlots::~PropertySlots() {
   clear();
-  if (!isInline()) AllocBase::_free(m_many);
+  if (hasBlock()) AllocBase::_free(block());
 }
 
 CProperty* PropertySlots::at(unsigned int index) const {
-  if (index >= m_count) {
-    throw InvalidIndexException(static_cast<int>(index), static_cast<int>(m_count) - 1);
+  const unsigned int count = getCount();
+  if (index >= count) {
+    throw InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
   }
-  return getData()[index];
+  return get(index);
 }
 
-void PropertySlots::append(CProperty* property) {
-  if (m_count == m_capacity) growForOneMore();
-  property->addRef();
-  data()[m_count++] = property;
+PropertySlots::Block* PropertySlots::grownBlock(unsigned int capacity) const {
+  const std::uint64_t bytes = sizeof(Block) + std::uint64_t{capacity} * sizeof(CProperty*);
+  auto* grown = static_cast<Block*>(AllocBase::_allocArray(1, bytes));
+  if (grown == nullptr) {
+    throw MemoryException(static_cast<int>(capacity), static_cast<int>(sizeof(CProperty*)));
+  }
+  const unsigned int count = getCount();
+  for (unsigned int i = 0; i < count; ++i) slotsOf(grown)[i] = get(i);
+  grown->count = count;
+  grown->capacity = capacity;
+  return grown;
 }
 
 // The new block is filled before the old one goes, so that a failure changes nothing.
-void PropertySlots::growForOneMore() {
-  const unsigned int capacity = isInline() ? kFirstBlock : 2 * m_capacity;
-  auto** block = static_cast<CProperty**>(AllocBase::_allocArray(capacity, sizeof(CProperty*)));
-  if (block == nullptr || capacity < m_capacity) {
-    AllocBase::_free(block);
-    throw MemoryException(static_cast<int>(capacity), static_cast<int>(sizeof(CProperty*)));
+void PropertySlots::append(CProperty* property) {
+  if (m_word == 0) {
+    property->addRef();
+    m_word = reinterpret_cast<std::uintptr_t>(property);
+    return;
   }
-  std::copy(data(), data() + m_count, block);
-  if (!isInline()) AllocBase::_free(m_many);
-  m_many = block;
-  m_capacity = capacity;
+  if (!hasBlock() || block()->count == block()->capacity) {
+    Block* grown = grownBlock(hasBlock() ? 2 * block()->capacity : kFirstBlock);
+    if (hasBlock()) AllocBase::_free(block());
+    m_word = reinterpret_cast<std::uintptr_t>(grown) | kBlockTag;
+  }
+  property->addRef();
+  slotsOf(block())[block()->count++] = property;
 }
 
 void PropertySlots::removeAt(unsigned int index) {
   CProperty* removed = at(index);
-  CProperty** slots = data();
-  std::copy(slots + index + 1, slots + m_count, slots + index);
-  --m_count;
+  if (!hasBlock()) {
+    m_word = 0;
+  } else {
+    CProperty** slots = slotsOf(block());
+    std::copy(slots + index + 1, slots + block()->count, slots + index);
+    --block()->count;
+  }
   removed->release();
 }
 
 void PropertySlots::clear() noexcept {
-  while (m_count != 0) {
-    --m_count;
-    data()[m_count]->release();
+  if (!hasBlock()) {
+    if (m_word != 0) reinterpret_cast<CProperty*>(std::exchange(m_word, 0))->release();
+    return;
+  }
+  while (block()->count != 0) {
+    --block()->count;
+    slotsOf(block())[block()->count]->release();
   }
 }
 
