@@ -168,7 +168,8 @@ void CNodeImplBase::AddChildNode(iNode* node, unsigned int position) {
   const unsigned int count = m_children.getCount();
   const unsigned int at = position > count ? count : position;
   m_children.append(Ptr<iNode>(node));
-  for (unsigned int i = count; i > at; --i) std::swap(m_children[i], m_children[i - 1]);
+  Ptr<iNode>* children = m_children.begin();
+  for (unsigned int i = count; i > at; --i) std::swap(children[i], children[i - 1]);
   node->setParent(GetINode());
 }
 
@@ -191,7 +192,7 @@ void CNodeImplBase::ReplaceChildNode(iNode* node, unsigned int position) {
 // The children are taken out first, so that a child destroyed on the way cannot reach a
 // half-cleared list.
 void CNodeImplBase::ClearChildren() {
-  Array<Ptr<iNode>> dropped(std::move(m_children));
+  ChildList dropped(std::move(m_children));
   for (const Ptr<iNode>& child : dropped) child->setParent(nullptr);
   ReleaseSubtrees(dropped);
 }
@@ -207,7 +208,7 @@ bool goesWithChildren(const Ptr<iNode>& node) {
 
 // Without room for the work list a node simply goes the ordinary way, by its destructor. When
 // no node takes children with it, the list is not needed at all.
-void CNodeImplBase::ReleaseSubtrees(Array<Ptr<iNode>>& nodes) {
+void CNodeImplBase::ReleaseSubtrees(ChildList& nodes) {
   if (std::none_of(nodes.begin(), nodes.end(), goesWithChildren)) return;
   std::vector<Ptr<iNode>> pending;
   try {
@@ -222,7 +223,7 @@ void CNodeImplBase::ReleaseSubtrees(Array<Ptr<iNode>>& nodes) {
     if (!goesWithChildren(node)) continue;
     auto* storage = dynamic_cast<CNodeImplBase*>(node.get());
     if (storage == nullptr) continue;
-    Array<Ptr<iNode>>& children = storage->m_children;
+    ChildList& children = storage->m_children;
     const std::size_t needed = pending.size() + children.getCount();
     try {
       if (needed > pending.capacity()) pending.reserve(std::max(needed, 2 * pending.capacity()));
@@ -266,7 +267,7 @@ const iNode* CNodeImplBase::RootNode() const {
 unsigned int CNodeImplBase::FindChildIndex(const iNode* node) const {
   const unsigned int count = m_children.getCount();
   for (unsigned int index = 0; index < count; ++index) {
-    if (m_children[index].get() == node) return index;
+    if (m_children.begin()[index].get() == node) return index;
   }
   return count;
 }

@@ -9,6 +9,7 @@
 #include "host/core/Export.h"
 #include "host/core/Object.h"
 #include "host/io/ByteStream.h"
+#include "host/nodes/ChildList.h"
 #include "host/nodes/NewNode.h"
 #include "host/nodes/NodePropertyCollection.h"
 #include "host/nodes/cppNodeQName.h"
@@ -124,7 +125,7 @@ class TREL_HOST_API CNodeImplBase {
  private:
   /// Drops the references in `nodes`; a node that goes with them hands its children over first,
   /// so that a deep tree is destroyed without one destructor calling the next.
-  static void ReleaseSubtrees(Array<Ptr<iNode>>& nodes);
+  static void ReleaseSubtrees(ChildList& nodes);
   /// The index of `node` among the children, or the number of children when it is not one.
   unsigned int FindChildIndex(const iNode* node) const;
   /// The checks every child-adding operation starts with: not null, not an ancestor.
@@ -136,7 +137,7 @@ class TREL_HOST_API CNodeImplBase {
   static void Detach(iNode* node);
 
   Ptr<Value> m_value;
-  Array<Ptr<iNode>> m_children;
+  ChildList m_children;
   /// Part of the node's own storage; open once asked for.
   NodePropertyCollection m_properties;
 };

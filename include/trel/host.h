@@ -34,6 +34,7 @@
 #include "host/loader/Loader.h"
 #include "host/loader/ModuleFile.h"
 #include "host/nodes/CNodeImplBase.h"
+#include "host/nodes/ChildList.h"
 #include "host/nodes/GroupNode.h"
 #include "host/nodes/NewNode.h"
 #include "host/nodes/NodePropertyCollection.h"

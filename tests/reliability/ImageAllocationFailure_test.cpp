@@ -146,12 +146,13 @@ TEST(HeaderAllocationFailure, AFailedHeaderCopyLeavesTheTargetAsItWas) {
   EXPECT_EQ(allocations, 2u) << "one growth for each array";
 }
 
-/// Three trees for the child operations: an image "parent" with children c0 to c4 (its child
-/// list at full capacity), a plain node "other" with the child "moved", and a lone node "fresh".
+/// Three trees for the child operations: an image "parent" with children c0 to c3 (its child
+/// list at full capacity, so that one more child grows it), a plain node "other" with the child
+/// "moved", and a lone node "fresh".
 struct Forest {
   Forest() : parent(TestImage::named(u"parent"_w)), other(named("other")), moved(named("moved")) {
     fresh = named("fresh");
-    for (int i = 0; i < 5; ++i) parent->appendChild(named("c" + std::to_string(i)).get());
+    for (int i = 0; i < 4; ++i) parent->appendChild(named("c" + std::to_string(i)).get());
     parent->getProperties()->setProperty(u"Kept"_w, u"yes"_w, false);
     other->appendChild(moved.get());
     moved->appendChild(named("inner").get());
@@ -236,33 +237,33 @@ TEST(ImageNodeAllocationFailure, ChildOperationsFailWholeOrLeaveTheMovedNodeDeta
     unsigned int allocations;
   };
   const char* const kBefore =
-      "parent(c0,c1,c2,c3,c4) other(moved(inner)) moved in other, fresh in nothing";
+      "parent(c0,c1,c2,c3) other(moved(inner)) moved in other, fresh in nothing";
   const Case cases[] = {
       {"append a lone node", "appendChild", [](Forest& f) { f.parent->appendChild(f.fresh.get()); },
-       "parent(c0,c1,c2,c3,c4,fresh) other(moved(inner)) moved in other, fresh in parent", "", 1},
+       "parent(c0,c1,c2,c3,fresh) other(moved(inner)) moved in other, fresh in parent", "", 1},
       {"append a node of another tree", "appendChild",
        [](Forest& f) { f.parent->appendChild(f.moved.get()); },
-       "parent(c0,c1,c2,c3,c4,moved(inner)) other moved in parent, fresh in nothing",
-       "parent(c0,c1,c2,c3,c4) other moved in nothing, fresh in nothing", 1},
+       "parent(c0,c1,c2,c3,moved(inner)) other moved in parent, fresh in nothing",
+       "parent(c0,c1,c2,c3) other moved in nothing, fresh in nothing", 1},
       {"insert a lone node", "insertChildBefore",
        [](Forest& f) { f.parent->insertChildBefore(f.fresh.get(), f.parent->getChildAt(2)); },
-       "parent(c0,c1,fresh,c2,c3,c4) other(moved(inner)) moved in other, fresh in parent", "", 1},
+       "parent(c0,c1,fresh,c2,c3) other(moved(inner)) moved in other, fresh in parent", "", 1},
       {"insert a node of another tree", "insertChildBefore",
        [](Forest& f) { f.parent->insertChildBefore(f.moved.get(), f.parent->getChildAt(0)); },
-       "parent(moved(inner),c0,c1,c2,c3,c4) other moved in parent, fresh in nothing",
-       "parent(c0,c1,c2,c3,c4) other moved in nothing, fresh in nothing", 1},
+       "parent(moved(inner),c0,c1,c2,c3) other moved in parent, fresh in nothing",
+       "parent(c0,c1,c2,c3) other moved in nothing, fresh in nothing", 1},
       {"replace a child by a node of another tree", "replaceChild",
-       [](Forest& f) { f.parent->replaceChild(f.parent->getChildAt(4), f.moved.get()); },
-       "parent(c0,c1,c2,c3,moved(inner)) other moved in parent, fresh in nothing", "", 0},
+       [](Forest& f) { f.parent->replaceChild(f.parent->getChildAt(3), f.moved.get()); },
+       "parent(c0,c1,c2,moved(inner)) other moved in parent, fresh in nothing", "", 0},
       {"move a child to the end", "appendChild",
        [](Forest& f) { f.parent->appendChild(f.parent->getChildAt(0)); },
-       "parent(c1,c2,c3,c4,c0) other(moved(inner)) moved in other, fresh in nothing", "", 0},
+       "parent(c1,c2,c3,c0) other(moved(inner)) moved in other, fresh in nothing", "", 0},
       {"remove children", "removeChild",
        [](Forest& f) {
          f.parent->removeChild(f.parent->getChildAt(1));
          f.parent->removeChildAt(0);
        },
-       "parent(c2,c3,c4) other(moved(inner)) moved in other, fresh in nothing", "", 0},
+       "parent(c2,c3) other(moved(inner)) moved in other, fresh in nothing", "", 0},
       {"remove all children", "removeAllChildren", [](Forest& f) { f.parent->removeAllChildren(); },
        "parent other(moved(inner)) moved in other, fresh in nothing", "", 0},
       {"find children by name", "findChildrenByName",
