@@ -2,8 +2,8 @@
 // --jobs 1, 2, 4 and 8 over 256 records of 1024 x 1024 images through Invert without --out: the
 // records' own time as trel-run's summary states it (from the first record handed out to the
 // last delivered), and, as reference rows, the whole process with its start and end, and the
-// same passes over the same files (read, copy, range, invert) on plain threads without the
-// library, which is what the machine itself allows; and the peak resident memory of --jsonl runs
+// same passes over the same files (read, range, invert) on plain threads without the library,
+// which is what the machine itself allows; and the peak resident memory of --jsonl runs
 // over 1,000 and 100,000 records, which must not grow with the number of records. Benchmark 13:
 // naming the output files of n images of one record that share a tag, whose time per name must
 // not grow with n. Benchmark 16: the cost of a stage, a pipeline of 4 Identity stages over 64
@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -257,9 +257,28 @@ void runJobsProcess(benchmark::State& state) {
   state.counters["cpu_ms"] = 1e3 * cpuSeconds / static_cast<double>(state.iterations());
 }
 
-/// What a record's pixels cost the memory without the library: each of N threads takes every
-/// Nth record and reads its file, copies the pixels out of the file's bytes (the decoding of a
-/// binary PGM), finds their range and inverts them into a new buffer.
+/// Reads the file's pixels as trel-run reads a binary PGM: its first bytes, then the pixels
+/// straight into `samples`; false when the file cannot be read.
+bool readPgmPixels(const std::string& path, unsigned char* samples, std::size_t pixels) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  unsigned char head[4096];
+  const bool read =
+      ::fstat(descriptor, &status) == 0 && static_cast<std::size_t>(status.st_size) >= pixels &&
+      ::pread(descriptor, head, sizeof head, 0) > 0 &&
+      ::pread(descriptor, samples, pixels,
+              static_cast<off_t>(static_cast<std::size_t>(status.st_size) - pixels)) ==
+          static_cast<ssize_t>(pixels);
+  ::close(descriptor);
+  return read;
+}
+
+/// What a record's pixels cost the machine without the library: each of N threads takes every
+/// Nth record, reads its file's pixels into a buffer, finds their range and inverts them into
+/// another buffer, the passes trel-run makes over a record's pixels. Each thread keeps its two
+/// buffers from record to record, as trel-run's workers keep theirs in the heap, so that
+/// neither pays the kernel for fresh pages on every record.
 void plainThreads(benchmark::State& state) {
   const auto threads = static_cast<std::size_t>(state.range(0));
   const std::vector<std::string>& images = speedImages();
@@ -269,25 +288,19 @@ void plainThreads(benchmark::State& state) {
     std::vector<int> wrong(threads, 0);
     for (std::size_t t = 0; t < threads; ++t) {
       workers.emplace_back([&, t] {
+        const std::unique_ptr<unsigned char[]> samples(new unsigned char[pixels]);
+        const std::unique_ptr<unsigned char[]> inverted(new unsigned char[pixels]);
         for (std::size_t record = t; record < kSpeedRecords; record += threads) {
-          const std::string& path = images[record % images.size()];
-          std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               &std::fclose);
-          const auto size = static_cast<std::size_t>(std::filesystem::file_size(path));
-          std::unique_ptr<unsigned char[]> bytes(new unsigned char[size]);
-          if (!file || std::fread(bytes.get(), 1, size, file.get()) != size) {
+          if (!readPgmPixels(images[record % images.size()], samples.get(), pixels)) {
             ++wrong[t];
             continue;
           }
-          std::unique_ptr<unsigned char[]> samples(new unsigned char[pixels]);
-          std::memcpy(samples.get(), bytes.get() + (size - pixels), pixels);
           unsigned char lowest = 255;
           unsigned char highest = 0;
           for (std::size_t i = 0; i < pixels; ++i) {
             lowest = std::min(lowest, samples[i]);
             highest = std::max(highest, samples[i]);
           }
-          std::unique_ptr<unsigned char[]> inverted(new unsigned char[pixels]);
           for (std::size_t i = 0; i < pixels; ++i)
             inverted[i] = static_cast<unsigned char>(255 - samples[i]);
           if (lowest != 0 || highest != 255 || inverted[1] != 254) ++wrong[t];
