@@ -32,20 +32,8 @@ ChildList::~ChildList() {
   emptyAndRelease();
 }
 
-Ptr<iNode>* ChildList::slots() const noexcept {
-  return m_block != nullptr ? reinterpret_cast<Ptr<iNode>*>(m_block + 1) : nullptr;
-}
-
-Ptr<iNode>& ChildList::at(unsigned int index) {
-  const unsigned int count = getCount();
-  if (index >= count) {
-    throw InvalidIndexException(static_cast<int>(index), static_cast<int>(count) - 1);
-  }
-  return slots()[index];
-}
-
-const Ptr<iNode>& ChildList::at(unsigned int index) const {
-  return const_cast<ChildList*>(this)->at(index);
+void ChildList::refuseIndex(unsigned int index) const {
+  throw InvalidIndexException(static_cast<int>(index), static_cast<int>(getCount()) - 1);
 }
 
 // The new block is made before anything moves, so that a failure leaves the list as it was.

@@ -22,8 +22,11 @@ class TREL_HOST_API ChildList {
   unsigned int getCount() const noexcept { return m_block != nullptr ? m_block->count : 0; }
   bool isEmpty() const noexcept { return getCount() == 0; }
   /// An index at or beyond the count raises InvalidIndexException.
-  Ptr<iNode>& at(unsigned int index);
-  const Ptr<iNode>& at(unsigned int index) const;
+  Ptr<iNode>& at(unsigned int index) {
+    if (index >= getCount()) refuseIndex(index);
+    return slots()[index];
+  }
+  const Ptr<iNode>& at(unsigned int index) const { return const_cast<ChildList*>(this)->at(index); }
   void append(Ptr<iNode> node);
   /// Moves the later children down, then releases the reference removed.
   void removeAt(unsigned int index);
@@ -41,7 +44,10 @@ class TREL_HOST_API ChildList {
     unsigned int capacity;
   };
 
-  Ptr<iNode>* slots() const noexcept;
+  Ptr<iNode>* slots() const noexcept {
+    return m_block != nullptr ? reinterpret_cast<Ptr<iNode>*>(m_block + 1) : nullptr;
+  }
+  [[noreturn]] void refuseIndex(unsigned int index) const;
   /// Moves the children to a block with room for `capacity`.
   void reallocate(unsigned int capacity);
 
