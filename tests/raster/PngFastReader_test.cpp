@@ -198,6 +198,19 @@ TEST(PngFastReader, ReadsThePlacesOfChunksLibpngTakes) {
        pngSignature() + pngChunk("IHDR", ihdrData(header)) + split + pngChunk("IEND", "")},
       {"ancillary chunks before and after", fileOf(header, stream, text + pngChunk("gAMA", "abcd"),
                                                    text + pngChunk("quUx", "whatever"))},
+      {"every kind of ancillary chunk libpng knows",
+       fileOf(header, stream,
+              pngChunk("sRGB", bytes({0})) + pngChunk("gAMA", bytes({0, 0, 177, 143})) +
+                  pngChunk("cHRM", std::string(32, '\x10')) +
+                  pngChunk("iCCP", std::string("icc\0\0", 5) + zlibStream(std::string(132, '\0'))) +
+                  pngChunk("sBIT", bytes({8, 8, 8})) + pngChunk("bKGD", bytes({0, 1, 0, 2, 0, 3})) +
+                  pngChunk("pHYs", bytes({0, 0, 11, 19, 0, 0, 11, 19, 1})) +
+                  pngChunk("sPLT", std::string("pal\0\x08\1\2\3\4\0\5", 11)) +
+                  pngChunk("tIME", bytes({7, 235, 1, 4, 3, 0, 0})) +
+                  pngChunk("eXIf", bytes({'M', 'M', 0, 42, 0, 0, 0, 8, 0, 0})),
+              pngChunk("zTXt", std::string("Note\0\0", 6) + zlibStream("hello")) +
+                  pngChunk("iTXt", std::string("Desc\0\0\0en\0Desc\0text", 18)) +
+                  pngChunk("hIST", bytes({0, 1})))},
       {"bytes after the end chunk", fileOf(header, stream) + "trailing"},
       {"a window of 512 bytes declared for less data", fileOf(header, zlibStream(raw, 9))},
   };

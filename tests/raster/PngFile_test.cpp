@@ -13,12 +13,6 @@
 namespace trel::test {
 namespace {
 
-std::string bytes(std::initializer_list<int> values) {
-  std::string out;
-  for (int value : values) out.push_back(static_cast<char>(value));
-  return out;
-}
-
 TEST(PngFile, RoundTripsEveryPictureKind) {
   const struct {
     const char* name;
