@@ -44,6 +44,24 @@ static void onReadWarning(png_structp png, png_const_charp text) {
   if (meansDamage(text)) onError(png, text);
 }
 
+/* libpng zeroes every buffer it takes for a chunk's data before it reads the data, so a file of
+   a few hundred bytes that announces a chunk of 2 GB cost 2 GB and a second. No chunk's data is
+   longer than the file; the slack holds libpng's rows and what it inflates from an ancillary
+   chunk (8 MB at most). A block refused here is libpng's "out of memory", and the read then
+   fails where the file ends, as before. */
+enum { ALLOCATION_SLACK = 16 << 20 };
+
+static png_voidp boundedMalloc(png_structp png, png_alloc_size_t size) {
+  const ExamplePngDecoder* decoder = (const ExamplePngDecoder*)png_get_mem_ptr(png);
+  if (size > decoder->size + ALLOCATION_SLACK) return NULL;
+  return malloc(size);
+}
+
+static void plainFree(png_structp png, png_voidp block) {
+  (void)png;
+  free(block);
+}
+
 static void readFromMemory(png_structp png, png_bytep out, size_t length) {
   ExamplePngDecoder* decoder = (ExamplePngDecoder*)png_get_io_ptr(png);
   if (length > decoder->size - decoder->offset) png_error(png, "the file ends too early");
@@ -63,8 +81,8 @@ ExamplePngDecoder* examplePngDecoderCreate(const unsigned char* data, size_t siz
   if (decoder == NULL) return NULL;
   decoder->data = data;
   decoder->size = size;
-  decoder->png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, decoder->message, onError, onReadWarning);
+  decoder->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, decoder->message, onError,
+                                          onReadWarning, decoder, boundedMalloc, plainFree);
   if (decoder->png != NULL) decoder->info = png_create_info_struct(decoder->png);
   if (decoder->info == NULL) {
     examplePngDecoderDestroy(decoder);
