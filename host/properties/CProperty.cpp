@@ -25,7 +25,10 @@ int textLength(const unsigned short* text) {
 CProperty::CProperty(std::uint32_t inPlaceCapacity) noexcept : m_inPlaceCapacity(inPlaceCapacity) {}
 
 CProperty* CProperty::allocate(const unsigned short* name, std::size_t valueBytes) {
-  const std::size_t capacity = roundUp(valueBytes);
+  // The room is as large as the value, to the name's alignment: a chunk of the C allocator
+  // holds a short text's property whole.
+  const std::size_t capacity = (valueBytes + alignof(unsigned short) - 1) /
+                               alignof(unsigned short) * alignof(unsigned short);
   const std::size_t nameBytes = sizeof(unsigned short) * unitsWithTerminator(name);
   void* block = Object::operator new(valueOffset() + capacity + nameBytes);
   auto* nameCopy =
@@ -87,10 +90,7 @@ void CProperty::adopt(Value* value, bool inPlace) noexcept {
   value->addRef();
   m_value = value;
   m_valueInPlace = inPlace;
-  if (inPlace) {
-    value->m_inPropertyBlock = true;
-    m_roomTaken = true;
-  }
+  if (inPlace) m_roomTaken = true;
 }
 
 // A value made in the block comes back through takeBackInPlaceValue when this was its last

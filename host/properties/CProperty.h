@@ -60,7 +60,8 @@ class TREL_HOST_API CProperty final : public iProperty, public iParameter {
   /// A property in one block with room for an in-place value of `valueBytes`.
   static CProperty* allocate(const unsigned short* name, std::size_t valueBytes);
 
-  friend class Value;
+  template <class V>
+  friend class InPropertyBlock;
   /// Ends a value made in a property's block once its last reference went; the block goes too
   /// when its property has ended meanwhile.
   static void takeBackInPlaceValue(Value& value) noexcept;

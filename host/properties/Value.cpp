@@ -10,6 +10,7 @@
 #include "host/classes/ClassIdentity.h"
 #include "host/core/WideText.h"
 #include "host/properties/CProperty.h"
+#include "host/properties/internal/InPropertyBlock.h"
 
 namespace trel {
 
@@ -60,12 +61,6 @@ Value* Value::copyValueInto(void*) const {
   return nullptr;
 }
 
-void Value::FinalRelease() {
-  if (!m_inPropertyBlock) return CountedObject::FinalRelease();
-  RemoveFromLeakDetector();
-  CProperty::takeBackInPlaceValue(*this);
-}
-
 TREL_TAG_DEFINITION(Value, "trel.Value", CountedObject)
 
 void NullValue::getString(BaseString<unsigned short>& text) const {
@@ -86,7 +81,7 @@ std::size_t NullValue::inPlaceSize() const {
 }
 
 Value* NullValue::copyValueInto(void* storage) const {
-  return ::new (storage) NullValue(*this);
+  return ::new (storage) InPropertyBlock<NullValue>(*this);
 }
 
 TREL_OBJECT_TAG_DEFINITION(NullValue, "trel.NullValue", Value)
@@ -99,9 +94,9 @@ int textLength(const unsigned short* text) {
   return length;
 }
 
-/// Where the characters of an in-place text value start.
-constexpr std::size_t kInPlaceCharsOffset = (sizeof(StringValue) + alignof(std::max_align_t) - 1) /
-                                            alignof(std::max_align_t) * alignof(std::max_align_t);
+/// Where the characters of an in-place text value start: right after it.
+constexpr std::size_t kInPlaceCharsOffset = sizeof(InPropertyBlock<StringValue>);
+static_assert(kInPlaceCharsOffset % alignof(unsigned short) == 0);
 
 }  // namespace
 
@@ -127,7 +122,7 @@ StringValue::StringValue(InPlace, const unsigned short* text, int length,
 }
 
 StringValue::~StringValue() {
-  if (m_ownsChars) AllocBase::_free(m_chars);
+  AllocBase::_free(m_chars);
 }
 
 void StringValue::copyChars(const unsigned short* text, int length) {
@@ -138,7 +133,6 @@ void StringValue::copyChars(const unsigned short* text, int length) {
   chars[length] = 0;
   m_chars = chars;
   m_length = length;
-  m_ownsChars = true;
 }
 
 std::size_t StringValue::inPlaceSizeFor(int length) {
@@ -149,7 +143,7 @@ std::size_t StringValue::inPlaceSizeFor(int length) {
 StringValue* StringValue::makeInPlace(void* storage, const unsigned short* text, int length) {
   auto* chars =
       reinterpret_cast<unsigned short*>(static_cast<char*>(storage) + kInPlaceCharsOffset);
-  return ::new (storage) StringValue(InPlace{}, text, length, chars);
+  return ::new (storage) InPropertyBlock<StringValue>(text, length, chars);
 }
 
 void StringValue::getString(BaseString<unsigned short>& text) const {
@@ -187,7 +181,7 @@ std::size_t DoubleValue::inPlaceSize() const {
 }
 
 Value* DoubleValue::copyValueInto(void* storage) const {
-  return ::new (storage) DoubleValue(*this);
+  return ::new (storage) InPropertyBlock<DoubleValue>(*this);
 }
 
 TREL_OBJECT_TAG_DEFINITION(DoubleValue, "trel.DoubleValue", Value)
@@ -208,7 +202,7 @@ std::size_t IntegerValue::inPlaceSize() const {
 }
 
 Value* IntegerValue::copyValueInto(void* storage) const {
-  return ::new (storage) IntegerValue(*this);
+  return ::new (storage) InPropertyBlock<IntegerValue>(*this);
 }
 
 TREL_OBJECT_TAG_DEFINITION(IntegerValue, "trel.IntegerValue", Value)
@@ -228,7 +222,7 @@ std::size_t BooleanValue::inPlaceSize() const {
 }
 
 Value* BooleanValue::copyValueInto(void* storage) const {
-  return ::new (storage) BooleanValue(*this);
+  return ::new (storage) InPropertyBlock<BooleanValue>(*this);
 }
 
 TREL_OBJECT_TAG_DEFINITION(BooleanValue, "trel.BooleanValue", Value)

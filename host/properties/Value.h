@@ -22,27 +22,22 @@ class TREL_HOST_API Value : public CountedObject {
 
   /// Bytes that copyValueInto needs for a copy of this value; 0 when the value has no such copy.
   virtual std::size_t inPlaceSize() const;
-  /// A copy made in `storage` (inPlaceSize() bytes, aligned for any object), not yet referenced
-  /// and never deleted: whoever made it ends it with its destructor, or, for a copy a property
-  /// makes in its own block, the property takes it back at its last release. Null when
-  /// inPlaceSize is 0.
+  /// A copy made in `storage` (inPlaceSize() bytes, aligned for any object) of a property's own
+  /// block, not yet referenced and never deleted: when its last reference goes, it goes back to
+  /// the property, which may outlive it or be outlived by it. Null when inPlaceSize is 0.
   virtual Value* copyValueInto(void* storage) const;
-
-  /// A value in a property's block goes back to the property, which may outlive it or be
-  /// outlived by it; any other value is deleted.
-  void FinalRelease() override;
 
  protected:
   Value() = default;
   /// A copy is a value of its own, wherever the source lives.
   Value(const Value&) : CountedObject() {}
   Value& operator=(const Value&) { return *this; }
-
- private:
-  friend class CProperty;
-  /// Made by a property in the property's own block.
-  bool m_inPropertyBlock = false;
 };
+
+/// The dynamic class of a value made in a property's block; it carries no data, so that a
+/// value's own members start right after its count.
+template <class V>
+class InPropertyBlock;
 
 /// The value of a node or property that holds nothing.
 class TREL_HOST_API NullValue : public Value {
@@ -79,14 +74,16 @@ class TREL_HOST_API StringValue : public Value {
   static StringValue* makeInPlace(void* storage, const unsigned short* text, int length);
 
  private:
+  friend class InPropertyBlock<StringValue>;
   struct InPlace {};
   StringValue(InPlace, const unsigned short* text, int length, unsigned short* chars) noexcept;
   /// Copies `length` units of `text` into storage of its own.
   void copyChars(const unsigned short* text, int length);
 
-  unsigned short* m_chars = nullptr;
+  // The length first, right after the count: the object is 24 bytes instead of 32.
   int m_length = 0;
-  bool m_ownsChars = false;
+  /// Freed with the value, except in a property's block, whose class lets go of them first.
+  unsigned short* m_chars = nullptr;
 };
 
 /// A double; its text is a whole number without a fraction when it holds one ("512"), else the

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <trel/component/AbstractImagingComponent.h>
 #include <trel/containers/Ptr.h>
@@ -44,6 +45,20 @@ class RememberingComponent : public AbstractImagingComponent {
   Ptr<Value> m_width;
 };
 
+/// A value class of the plug-in's own, which has no in-place copy: properties keep it in a block
+/// of its own.
+class PluginValue : public Value {
+ public:
+  explicit PluginValue(std::string text) : m_text(std::move(text)) {}
+  void getString(trel::BaseString<unsigned short>& text) const override {
+    text.assign(trel::test::wide(m_text));
+  }
+  Value* copyValue() const override { return new PluginValue(*this); }
+
+ private:
+  std::string m_text;
+};
+
 /// The ways a property's value is first set, each with the text it then reads.
 struct FirstValue {
   const char* name;
@@ -64,6 +79,8 @@ const FirstValue kFirstValues[] = {
     {"boolean", [](auto& p) { p.setProperty(u"Width"_w, trel::BooleanValue(true), false); },
      "true"},
     {"null", [](auto& p) { p.setProperty(u"Width"_w, trel::NullValue(), false); }, ""},
+    {"a plug-in's value",
+     [](auto& p) { p.setProperty(u"Width"_w, PluginValue("six forty"), false); }, "six forty"},
 };
 
 /// What happens to the property while the component holds its value.
