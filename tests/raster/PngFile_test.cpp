@@ -55,7 +55,8 @@ TEST(PngFile, DeflatesInPiecesOnThreadsIntoTheSameFile) {
     const char* name;
     PictureContent content;
   } cases[] = {
-      {"grey 8", largePicture(1500, 400, 1, 8)},
+      // Seven pieces: on 2 threads each output buffer is used a second time.
+      {"grey 8", largePicture(1500, 1200, 1, 8)},
       {"grey 16", largePicture(900, 300, 1, 16)},
       {"rgb", largePicture(700, 400, 3, 8)},
       {"rgba", largePicture(500, 300, 4, 8)},
@@ -66,8 +67,10 @@ TEST(PngFile, DeflatesInPiecesOnThreadsIntoTheSameFile) {
     const auto picture = makePicture(c.content.width, c.content.height, c.content.channels,
                                      c.content.bits, c.content.samples);
     trel::raster::writePng(directory.path("one.png"), picture, 1);
+    trel::raster::writePng(directory.path("two.png"), picture, 2);
     trel::raster::writePng(directory.path("eight.png"), picture, 8);
     const std::string one = directory.read("one.png");
+    EXPECT_EQ(directory.read("two.png"), one);
     EXPECT_EQ(directory.read("eight.png"), one);
     // The zlib header, at least three pieces and the checksum, each in a chunk of its own.
     std::size_t chunks = 0;
