@@ -1,7 +1,8 @@
 // Fuzz target: a PNG of arbitrary bytes read by the reader of the common kinds and by libpng.
-// Whatever the fast reader reads, libpng reads to the same picture; whatever it leaves, the
-// PNG reader answers as libpng does. Each input is tried as it is and with every chunk's CRC
-// made right, so that damage past the checksums reaches the header, the stream and the filters.
+// Whatever the fast reader reads, libpng reads to the same picture (but for the one difference
+// docs/image-files.md names); whatever it leaves, the PNG reader answers as libpng does. Each
+// input is tried as it is and with every chunk's CRC made right, so that damage past the
+// checksums reaches the header, the stream and the filters.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -46,23 +47,35 @@ bool sameOutcome(const Outcome& a, const Outcome& b) {
   return a.picture ? samePicture(*a.picture, *b.picture) : a.error == b.error;
 }
 
+/// The one difference docs/image-files.md names: codes the deflate format does not give, which
+/// zlib inside libpng refuses and libdeflate inflates.
+bool refusesAReservedCode(const Outcome& libpng) {
+  const auto endsWith = [&](const std::string& end) {
+    return libpng.error.size() >= end.size() &&
+           libpng.error.compare(libpng.error.size() - end.size(), end.size(), end) == 0;
+  };
+  return !libpng.picture &&
+         (endsWith("IDAT: invalid distance code") || endsWith("IDAT: invalid literal/length code"));
+}
+
 void compareReaders(const HostBytes& bytes) {
   const Outcome libpng =
       outcomeOf([&] { return trel::raster::decodePngWithLibpng("fuzz.png", bytes); });
-  const Outcome either = outcomeOf([&] { return trel::raster::decodePng("fuzz.png", bytes); });
-  fuzz::check(sameOutcome(either, libpng), "the PNG reader answers otherwise than libpng: " +
-                                               (either.picture ? "read" : either.error) +
-                                               " against " +
-                                               (libpng.picture ? "read" : libpng.error));
   const std::optional<PixelBuffer> fast = trel::raster::readCommonPng(bytes);
+  if (fast && refusesAReservedCode(libpng)) return;
+  const Outcome either = outcomeOf([&] { return trel::raster::decodePng("fuzz.png", bytes); });
+  fuzz::check(
+      sameOutcome(either, libpng),
+      "the PNG reader answers otherwise than libpng: " + (either.picture ? "read" : either.error) +
+          " against " + (libpng.picture ? "read" : libpng.error));
   if (!fast) return;
   fuzz::check(libpng.picture.has_value(), "read without libpng, which refuses: " + libpng.error);
   fuzz::check(samePicture(*fast, *libpng.picture), "read without libpng to other pixels");
 }
 
 std::uint32_t bigEndian32(const unsigned char* at) {
-  return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) |
-         (std::uint32_t{at[2]} << 8) | std::uint32_t{at[3]};
+  return (std::uint32_t{at[0]} << 24) | (std::uint32_t{at[1]} << 16) | (std::uint32_t{at[2]} << 8) |
+         std::uint32_t{at[3]};
 }
 
 /// The chunks' CRCs made right as far as the chunks are whole; false when none changed.
@@ -74,10 +87,9 @@ bool repairCrcs(HostBytes& bytes) {
     if (length > bytes.size() - 12 - at) break;
     unsigned char* stored = bytes.data() + at + 8 + length;
     const std::uint32_t crc = libdeflate_crc32(0, bytes.data() + at + 4, std::size_t{length} + 4);
-    const unsigned char right[4] = {static_cast<unsigned char>(crc >> 24),
-                                    static_cast<unsigned char>(crc >> 16),
-                                    static_cast<unsigned char>(crc >> 8),
-                                    static_cast<unsigned char>(crc)};
+    const unsigned char right[4] = {
+        static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+        static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
     changed = changed || std::memcmp(stored, right, 4) != 0;
     std::memcpy(stored, right, 4);
     at += std::size_t{length} + 12;
