@@ -105,6 +105,16 @@ const Goal kGoals[] = {
      "run_stages/4/pipeline", "run_stages/4/separate", GoalKind::OverheadAtMost, 0.05},
     {"16 a pipeline of 4 Identity stages against one of 1, the same records",
      "run_stages/4/pipeline", "run_stages/1/pipeline", GoalKind::Reference, 0.0},
+    {"17 JPEG write 4000 x 3000 8-bit grey, 8 threads against 1", "jpeg_write_grey8/threads_8",
+     "jpeg_write_grey8/threads_1", GoalKind::ThroughputAtLeast, 2.0},
+    {"17 JPEG write 4000 x 3000 8-bit grey, file bytes with 8 threads against 1",
+     "jpeg_write_grey8/threads_8", "jpeg_write_grey8/threads_1", GoalKind::CounterRatioAtMost, 1.0,
+     1, 1, "file_bytes"},
+    {"17 JPEG write 4000 x 3000 8-bit RGB, 8 threads against 1", "jpeg_write_rgb8/threads_8",
+     "jpeg_write_rgb8/threads_1", GoalKind::ThroughputAtLeast, 2.0},
+    {"17 JPEG write 4000 x 3000 8-bit RGB, file bytes with 8 threads against 1",
+     "jpeg_write_rgb8/threads_8", "jpeg_write_rgb8/threads_1", GoalKind::CounterRatioAtMost, 1.0, 1,
+     1, "file_bytes"},
 };
 
 double toNanoseconds(double value, benchmark::TimeUnit unit) {

@@ -2,7 +2,6 @@
 // against 1, and the size of the two files.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -10,7 +9,7 @@
 #include <string>
 
 #include "bench/PngPictures.h"
-#include "bench/Profiling.h"
+#include "bench/WriteBench.h"
 #include "containers/Ptr.h"
 #include "raster/RasterImage.h"
 
@@ -18,19 +17,12 @@ namespace bench {
 
 namespace {
 
-std::string outputPath() {
-  static const std::string path = (std::filesystem::temp_directory_path() /
-                                   ("trel-bench-" + std::to_string(::getpid()) + ".png"))
-                                      .string();
-  return path;
-}
-
 void pngWrite(benchmark::State& state) {
   const auto type = static_cast<PixelDataType>(state.range(0));
   trel::raster::ImageWriteOptions options;
   options.pngThreads = static_cast<unsigned>(state.range(1));
   const trel::raster::RasterImage& image = pngBenchPicture(type);
-  const std::string path = outputPath();
+  static const std::string path = scratchFile(".png");
   for (auto _ : state) {
     image.writeFile(path, options);
   }
@@ -45,27 +37,12 @@ void pngWrite(benchmark::State& state) {
   std::filesystem::remove(path, error);
 }
 
-void registerPngWrites() {
-  const struct {
-    const char* name;
-    PixelDataType type;
-  } kinds[] = {{"grey8", PIXEL_TYPE_UNSIGNED_CHAR},
-               {"rgb8", PIXEL_TYPE_COLOR},
-               {"grey16", PIXEL_TYPE_UNSIGNED_SHORT}};
-  for (const auto& kind : kinds) {
-    for (int threads : {1, 8}) {
-      benchmark::RegisterBenchmark(
-          ("png_write_" + std::string(kind.name) + "/threads_" + std::to_string(threads)).c_str(),
-          pngWrite)
-          ->Args({kind.type, threads})
-          ->UseRealTime()
-          ->Unit(benchmark::kMillisecond)
-          ->Apply(profilingIterations);
-    }
-  }
-}
-
-const bool kRegistered = (registerPngWrites(), true);
+const bool kRegistered = (registerWriteBenchmarks("png_write",
+                                                  {{"grey8", PIXEL_TYPE_UNSIGNED_CHAR},
+                                                   {"rgb8", PIXEL_TYPE_COLOR},
+                                                   {"grey16", PIXEL_TYPE_UNSIGNED_SHORT}},
+                                                  {1, 8}, pngWrite),
+                          true);
 
 }  // namespace
 
