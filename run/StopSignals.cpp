@@ -1,11 +1,17 @@
 // Waiting for the stop signals on a thread of their own.
 #include "run/StopSignals.h"
 
+#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <system_error>
 
 #include "run/PendingFile.h"
 
@@ -22,8 +28,21 @@ sigset_t stopSet() {
   return set;
 }
 
-/// How often the signal thread looks whether it should end or whether the grace time is over.
-constexpr std::chrono::milliseconds kPoll{50};
+int checked(int fd, const char* what) {
+  if (fd < 0) {
+    throw std::system_error(errno, std::generic_category(),
+                            std::string("cannot watch for stop signals: ") + what);
+  }
+  return fd;
+}
+
+/// Milliseconds left until `deadline` for poll(), -1 (no limit) while there is none.
+int pollTimeout(std::chrono::steady_clock::time_point deadline) {
+  if (deadline == std::chrono::steady_clock::time_point{}) return -1;
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
 
 }  // namespace
 
@@ -48,12 +67,22 @@ void StopSignals::block() {
 StopSignals::StopSignals(std::chrono::milliseconds grace, Notice notice)
     : m_grace(grace), m_notice(std::move(notice)) {
   block();
+  const sigset_t set = stopSet();
+  m_signalFd = checked(::signalfd(-1, &set, SFD_CLOEXEC), "signalfd");
+  m_wakeFd = ::eventfd(0, EFD_CLOEXEC);
+  if (m_wakeFd < 0) ::close(m_signalFd);
+  checked(m_wakeFd, "eventfd");
   m_thread = std::thread([this] { wait(); });
 }
 
 StopSignals::~StopSignals() {
-  m_closing = true;
+  // The thread sleeps until a signal comes or this wakes it, so a run's end waits for nothing.
+  const std::uint64_t one = 1;
+  while (::write(m_wakeFd, &one, sizeof one) < 0 && errno == EINTR) {
+  }
   m_thread.join();
+  ::close(m_wakeFd);
+  ::close(m_signalFd);
   const sigset_t set = stopSet();
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
@@ -80,20 +109,29 @@ void StopSignals::endAtOnce(int signal, Stage stage) {
   ::_exit(128 + m_received.load());
 }
 
-void StopSignals::wait() {
-  const sigset_t set = stopSet();
-  std::chrono::steady_clock::time_point deadline;
-  while (!m_closing) {
-    const timespec poll{0, std::chrono::nanoseconds(kPoll).count()};
-    const int signal = ::sigtimedwait(&set, nullptr, &poll);
-    if (signal > 0 && m_received == 0) {
-      deadline = std::chrono::steady_clock::now() + m_grace;
-      first(signal);
-    } else if (signal > 0) {
-      endAtOnce(signal, Stage::SignalledAgain);
-    } else if (m_received != 0 && std::chrono::steady_clock::now() >= deadline) {
-      endAtOnce(m_received, Stage::GraceOver);
+int StopSignals::next(std::chrono::steady_clock::time_point deadline) const {
+  pollfd fds[2] = {{m_signalFd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+  for (;;) {
+    const int ready = ::poll(fds, 2, pollTimeout(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0 || (fds[1].revents & POLLIN) != 0) return 0;
+    if (ready == 0) return -1;
+    signalfd_siginfo info{};
+    if (::read(m_signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+      return static_cast<int>(info.ssi_signo);
     }
+  }
+}
+
+void StopSignals::wait() {
+  std::chrono::steady_clock::time_point deadline;
+  for (;;) {
+    const int signal = next(deadline);
+    if (signal == 0) return;
+    if (signal < 0) endAtOnce(m_received, Stage::GraceOver);
+    if (m_received != 0) endAtOnce(signal, Stage::SignalledAgain);
+    deadline = std::chrono::steady_clock::now() + m_grace;
+    first(signal);
   }
 }
 

@@ -26,11 +26,12 @@ class StopSignals {
 
   /// Blocks the three signals in the calling thread, and so in every thread it starts later,
   /// and waits for them on a thread of its own. Construct it before any other thread starts, or
-  /// call block() then.
+  /// call block() then. Throws std::system_error when the process has no file descriptor left
+  /// to wait with.
   StopSignals(std::chrono::milliseconds grace, Notice notice);
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
-  /// Stops waiting and unblocks the signals again.
+  /// Stops waiting at once and unblocks the signals again.
   ~StopSignals();
 
   /// Blocks the three signals in the calling thread: a signal that comes before a StopSignals
@@ -45,13 +46,17 @@ class StopSignals {
 
  private:
   void wait();
+  /// The next stop signal, 0 when the thread is to end, -1 when the grace time is over.
+  int next(std::chrono::steady_clock::time_point deadline) const;
   void first(int signal) TREL_EXCLUDES(m_mutex);
   [[noreturn]] void endAtOnce(int signal, Stage stage);
 
   const std::chrono::milliseconds m_grace;
   const Notice m_notice;
   std::atomic<int> m_received{0};
-  std::atomic<bool> m_closing{false};
+  /// Readable when a stop signal is pending, and when the destructor wants the thread back.
+  int m_signalFd = -1;
+  int m_wakeFd = -1;
   Mutex m_mutex;
   std::function<void()> m_stop TREL_GUARDED_BY(m_mutex);
   std::thread m_thread;
