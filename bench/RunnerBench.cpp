@@ -1,5 +1,5 @@
 // Benchmarks 11 and 12: trel-run as a process over records files. Records per second with
-// --jobs 1, 2, 4 and 8 over 256 records of 1024 x 1024 images through Invert without --out: the
+// --jobs 1, 2, 4 and 8 over 1,024 records of 1024 x 1024 images through Invert without --out: the
 // records' own time as trel-run's summary states it (from the first record handed out to the
 // last delivered), and, as reference rows, the whole process with its start and end, and the
 // same passes over the same files (read, range, invert) on plain threads without the library,
@@ -56,8 +56,8 @@ const char* jobsLabel(int jobs, JobsRow row) {
                                                : "11 the same passes on %s plain threads against 1";
   char text[128];
   std::snprintf(text, sizeof text, what, n.c_str());
-  labels.push_back(std::string(text) + ", time per record of 256 at 1024 x 1024 (this machine: " +
-                   std::to_string(cores()) + " cores)");
+  labels.push_back(std::string(text) + ", time per record of " + std::to_string(kJobsRecords) +
+                   " at 1024 x 1024 (this machine: " + std::to_string(cores()) + " cores)");
   return labels.back().c_str();
 }
 
@@ -84,7 +84,7 @@ BENCHMARK(outFileNames)->Name("out_names/20000")->Arg(20000);
 namespace {
 
 constexpr int kSide = 1024;
-constexpr int kSpeedRecords = 256;
+constexpr int kSpeedRecords = kJobsRecords;
 /// Distinct image files of the speed runs: record i reads image i % kSpeedImages, so that the
 /// records in flight at one time never read the same file, as in a batch of distinct pictures.
 constexpr int kSpeedImages = 64;

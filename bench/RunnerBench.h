@@ -4,6 +4,11 @@
 
 namespace bench {
 
+/// Records of the --jobs rows: enough that each of 8 workers takes 128, so that a worker's first
+/// record (its fresh pages, its first wake-up), a cost of the worker rather than of the records,
+/// is a small part of the time measured.
+inline constexpr int kJobsRecords = 1024;
+
 /// Which of the --jobs rows: the records' own time, the whole process, or the plain threads.
 enum class JobsRow { Records, Process, PlainThreads };
 
