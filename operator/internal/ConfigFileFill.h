@@ -1,4 +1,4 @@
-// The factory's reading of configuration files into library managers, as the specified append
+// The factory's reading of configuration files into library managers, as the factory's append
 // and fill operations do it, also keeping how each file read for the factory's record of what
 // it read.
 #pragma once

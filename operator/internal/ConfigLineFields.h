@@ -1,4 +1,4 @@
-// Where the four fields of a configuration line lie, by the one rule that the specified field
+// Where the four fields of a configuration line lie, by the one rule that the factory's field
 // split and the piece reader share: the reader takes the fields as texts of known length, without
 // copying them into field buffers first.
 #pragma once

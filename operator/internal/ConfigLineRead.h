@@ -1,4 +1,4 @@
-// The configuration reader's one read of a piece, shared by the specified line read and the
+// The configuration reader's one read of a piece, shared by the factory's line read and the
 // piece reader, which also needs to know how many bytes the read stored.
 #pragma once
 

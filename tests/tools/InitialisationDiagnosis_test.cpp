@@ -19,7 +19,7 @@ const std::string kTrailer =
     "\nAbstractImagingComponent::onInitialize: Travoline exception caught"
     "\nAbstractImagingComponent::onInitializeOneInput(): Travoline exception caught\n";
 
-TEST(InitialisationDiagnosis, NamesTheCauseUnderTheSpecifiedMessage) {
+TEST(InitialisationDiagnosis, NamesTheCauseUnderTheFactoryMessage) {
   if (tools::Run.empty()) GTEST_SKIP() << "trel-run was not built";
   const TempDirectory directory;
   const std::string unregistered =
